@@ -1,0 +1,22 @@
+#pragma once
+
+class QObject;
+class QQmlEngine;
+class QString;
+
+namespace Startup {
+
+// Environment, Controls style, application identity and attributes: what
+// must be in place before the application object is constructed.
+void prepareProcess();
+
+// Library search paths: the working directory and the plug-in folder.
+void addLibraryPaths();
+
+// The folder where the playback plug-ins are built.
+QString pluginFolder();
+
+// File selector and the three import paths, in their fixed order.
+void configureEngine(QQmlEngine *engine, QObject *selectorParent);
+
+} // namespace Startup

@@ -1,0 +1,55 @@
+// Mirrors the state into a QML object: after the reducer has run, every
+// changed top-level key that the provider declares is written into it.
+
+var qtObjectPattern = /^[a-zA-Z0-9_]*\(0x[0-9a-fA-F]*\)$/;
+
+function isQtObject(value) {
+    return value !== null && typeof value === "object" && qtObjectPattern.test(String(value));
+}
+
+// undefined when nothing changed, a change set for objects, else v2 itself.
+// Arrays are never compared element by element: a new array is a change.
+function diff(v1, v2) {
+    if (v1 === v2)
+        return undefined;
+    if (v1 !== null && v2 !== null && typeof v1 === "object" && typeof v2 === "object"
+            && !Array.isArray(v2)) {
+        var changes = {};
+        for (var key in v2) {
+            var change = diff(v1[key], v2[key]);
+            if (change !== undefined)
+                changes[key] = change;
+        }
+        return changes;
+    }
+    return v2;
+}
+
+function patch(dest, changes) {
+    if (dest === undefined || changes === undefined)
+        return dest;
+    for (var i in changes) {
+        if (!dest.hasOwnProperty(i))
+            continue;
+        var value = changes[i];
+        if (value !== null && typeof value === "object" && !Array.isArray(value)
+                && isQtObject(dest[i])) {
+            patch(dest[i], value);
+        } else {
+            dest[i] = value;
+        }
+    }
+    return dest;
+}
+
+function syncMiddleware(provider) {
+    return function (store) {
+        return function (next) {
+            return function (action) {
+                var previous = store.getState();
+                next(action);
+                patch(provider, diff(previous, store.getState()));
+            };
+        };
+    };
+}

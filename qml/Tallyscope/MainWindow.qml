@@ -1,0 +1,22 @@
+import QtQuick 2.0
+import QtQuick.Window 2.2
+import Tallyscope.store 1.0
+import Tallyscope.actions 1.0
+
+// The frameless main window. A close request becomes quitApp, so that a
+// running validation can hold it back.
+Window {
+    id: mainWindow
+    flags: Qt.Window | Qt.FramelessWindowHint
+    width: 1024
+    height: 768
+    color: "#FFEDEFF2"
+    title: "Countproof"
+
+    onClosing: {
+        close.accepted = false;
+        Actions.quitApp();
+    }
+
+    Component.onCompleted: ObjectStore.window = mainWindow
+}

@@ -1,0 +1,50 @@
+pragma Singleton
+import QtQuick 2.0
+import "actiontypes.js" as ActionTypes
+
+// Action creators. Each builds one action and dispatches it at once; until
+// the store is assembled, dispatch does nothing.
+QtObject {
+    property var dispatch: function (action) {}
+
+    function _withOps(type, state) {
+        var action = { type: type };
+        var source = state === undefined ? { ops: "open" } : state;
+        for (var key in source)
+            action[key] = source[key];
+        return action;
+    }
+
+    function startApp() { dispatch({ type: ActionTypes.startApp }); }
+    function quitApp() { dispatch({ type: ActionTypes.quitApp }); }
+    function importVideoFiles() { dispatch({ type: ActionTypes.importVideoFiles }); }
+    function changeVideoPlaySpeed(ops) { dispatch({ type: ActionTypes.changeVideoPlaySpeed, ops: ops }); }
+    function playPauseVideo() { dispatch({ type: ActionTypes.playPauseVideo }); }
+    function toggleVideoControlOverlayVisible() {
+        dispatch({ type: ActionTypes.toggleVideoControlOverlayVisible });
+    }
+    function jumpToVideoPlayTime(seqNum, status) {
+        var action = { type: ActionTypes.jumpToVideoPlayTime, seqNum: seqNum };
+        if (status)
+            action.videoStatus = status;
+        dispatch(action);
+    }
+    function jumpToVideoPlayTimeByOffset(offset) {
+        dispatch({ type: ActionTypes.jumpToVideoPlayTimeByOffset, offset: offset });
+    }
+    function selectRule(rule) { dispatch({ type: ActionTypes.selectRule, rule: rule }); }
+    // The rule is not carried: the action only asks to end a validation first.
+    function askToSelectRule(rule) { dispatch({ type: ActionTypes.askToSelectRule }); }
+    function setVideoPreference(preference, value) {
+        dispatch({ type: ActionTypes.setVideoPreference, preference: preference, value: value });
+    }
+    function showAboutDialog() { dispatch({ type: ActionTypes.showAboutDialog }); }
+    function startManualCounter() { dispatch({ type: ActionTypes.startManualCounter }); }
+    function incManualCounter(ops) { dispatch({ type: ActionTypes.incManualCounter, ops: ops }); }
+    function resetManualCounter() { dispatch({ type: ActionTypes.resetManualCounter }); }
+    function exportCsv(state) { dispatch(_withOps(ActionTypes.exportCsv, state)); }
+    function showHotkeyDialog(state) { dispatch(_withOps(ActionTypes.showHotkeyDialog, state)); }
+    function clearManualCounter() { dispatch({ type: ActionTypes.clearManualCounter }); }
+    function updateWindowStatus(ops) { dispatch({ type: ActionTypes.updateWindowStatus, ops: ops }); }
+    function resizeWindow(geom) { dispatch({ type: ActionTypes.resizeWindow, geom: geom }); }
+}

@@ -1,0 +1,25 @@
+.pragma library
+
+// Every action type's value is its own name.
+var startApp = "startApp";
+var quitApp = "quitApp";
+var importVideoFiles = "importVideoFiles";
+var playPauseVideo = "playPauseVideo";
+var changeVideoPlaySpeed = "changeVideoPlaySpeed";
+var toggleVideoControlOverlayVisible = "toggleVideoControlOverlayVisible";
+var setVideoCurrentTimestamp = "setVideoCurrentTimestamp";
+var jumpToVideoPlayTime = "jumpToVideoPlayTime";
+var jumpToVideoPlayTimeByOffset = "jumpToVideoPlayTimeByOffset";
+var selectRule = "selectRule";
+var askToSelectRule = "askToSelectRule";
+var setVideoPreference = "setVideoPreference";
+var showAboutDialog = "showAboutDialog";
+var startManualCounter = "startManualCounter";
+var incManualCounter = "incManualCounter";
+var resetManualCounter = "resetManualCounter";
+var exportCsv = "exportCsv";
+var showHotkeyDialog = "showHotkeyDialog";
+var abortManualCounter = "abortManualCounter";
+var clearManualCounter = "clearManualCounter";
+var updateWindowStatus = "updateWindowStatus";
+var resizeWindow = "resizeWindow";

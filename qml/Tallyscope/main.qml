@@ -1,0 +1,45 @@
+import QtQuick 2.0
+import Qt.labs.settings 1.0
+import QRedux 1.0
+import Tallyscope.store 1.0
+import Tallyscope.actions 1.0
+import Tallyscope.reducers 1.0
+
+// The root document: the main window, the persisted setting and the boot.
+Item {
+    id: root
+
+    MainWindow {
+        id: mainWindow
+        visible: false
+        width: 1024
+        height: 768
+    }
+
+    Settings {
+        id: settings
+        objectName: "mainSettings"
+        category: "Main"
+        property string lastOpenVideoFolder: ""
+    }
+
+    // Fires on the first event-loop turn, after every Component.onCompleted
+    // handler has registered its object in ObjectStore.
+    Timer {
+        interval: 0
+        repeat: false
+        running: true
+        onTriggered: {
+            console.log("Open Main Window");
+            mainWindow.visible = true;
+            var middlewares = QRedux.applyMiddleware(
+                        CounterMiddleware.create(StoreProvider, ObjectStore),
+                        VideoMiddleware.create(StoreProvider, ObjectStore, settings),
+                        SystemMiddleware.create(StoreProvider, ObjectStore),
+                        QRedux.syncMiddleware(StoreProvider));
+            var store = QRedux.createStore(App.reducer, middlewares);
+            Actions.dispatch = store.dispatch;
+            Actions.startApp();
+        }
+    }
+}

@@ -1,0 +1,13 @@
+pragma Singleton
+import QtQuick 2.0
+
+// Shared UI objects that the middlewares drive. Each object registers itself
+// here when it has been created.
+QtObject {
+    property var window: null
+    property var abortDialog: null
+    property var importErrorDialog: null
+    property var errorDialog: null
+    property var viewCell: null
+    property var timelineChart: null
+}

@@ -1,0 +1,62 @@
+pragma Singleton
+import QtQuick 2.0
+
+// Mirror of the store's state for the views. The synchronising middleware
+// writes every changed state key that has a property here; nothing else does.
+QtObject {
+    // 2017-07-18T05:58:38Z: placeholder instants until the first import.
+    readonly property double placeholderTimestamp: 1500357518000
+
+    property string version: "v1.0.0"
+
+    property string videoCameraId: "0"
+    property string videoRelayPath: "recording"
+    property real videoPlaySpeed: 0
+    property bool videoIsLocalTime: false
+    property var videoPlayTimestamp: placeholderTimestamp
+    property var videoStartTimestamp: placeholderTimestamp
+    property var videoEndTimestamp: placeholderTimestamp + 60000
+    property var videoCurrentTimestamp: placeholderTimestamp
+    property int videoCurrentSeqNum: -1
+    property string videoCurrentLocaleText: ""
+    property string videoStartLocaleText: ""
+    property string videoEndLocaleText: ""
+    property bool videoOverlayVisible: true
+    property string videoTitle: ""
+    property string videoStatus: "Null"
+    property string videoJsonRules: ""
+    property var videoJsonRuleList: []
+    property int videoTimelineSeqCount: 0
+    property bool videoControlOverlayVisible: false
+    property bool videoLoading: false
+
+    property bool preferenceAnalyticRulesVisible: true
+    property bool preferenceObjectIdVisible: false
+    property bool preferenceTrackingBlockVisible: false
+    property bool preferenceObjectHeightVisible: false
+    property bool preferenceExclusiveAreaVisible: false
+    property bool preferenceDirectionVisible: false
+    property bool preferencePositionVisible: false
+
+    property string currentRule: ""
+
+    property int counterTotalIn: 0
+    property int counterTotalOut: 0
+    property int counterCurrentIn: 0
+    property int counterCurrentOut: 0
+    property int counterCurrentAccIn: 0
+    property int counterCurrentAccOut: 0
+
+    property string manualCounterStatus: "Null"
+    property int manualCounterTotalIn: 0
+    property int manualCounterTotalOut: 0
+    property int manualCounterCurrentIn: 0
+    property int manualCounterCurrentOut: 0
+    property int manualCounterCurrentAccIn: 0
+    property int manualCounterCurrentAccOut: 0
+
+    property var timelineRecords: []
+    property var hotkeyDialog: ({})
+
+    signal showAboutDialog()
+}
