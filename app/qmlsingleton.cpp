@@ -16,8 +16,8 @@ QObject *findQmlSingleton(QQmlEngine *engine, const QString &uri, int major, int
     component.setData(text.toUtf8(), QUrl());
     QObject *holder = component.create();
     if (!holder) {
-        qWarning() << QStringLiteral("QuickFlux: Failed to gain singleton object: %1").arg(typeName);
-        qWarning() << QStringLiteral("Error: ") + component.errorString();
+        qWarning().noquote() << QStringLiteral("QuickFlux: Failed to gain singleton object: %1").arg(typeName);
+        qWarning().noquote() << QStringLiteral("Error: ") + component.errorString();
         return nullptr;
     }
 
@@ -26,8 +26,8 @@ QObject *findQmlSingleton(QQmlEngine *engine, const QString &uri, int major, int
     holder->deleteLater();
 
     if (!object) {
-        qWarning() << QStringLiteral("QuickFlux: Failed to gain singleton object: %1").arg(typeName);
-        qWarning() << "Error: Unknown";
+        qWarning().noquote() << QStringLiteral("QuickFlux: Failed to gain singleton object: %1").arg(typeName);
+        qWarning().noquote() << "Error: Unknown";
         return nullptr;
     }
     return object;

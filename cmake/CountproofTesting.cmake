@@ -20,6 +20,7 @@ function(countproof_test_env out name)
     "COUNTPROOF_SAMPLEGEN=${CMAKE_BINARY_DIR}/bin/countproof-samplegen"
     PARENT_SCOPE)
   file(MAKE_DIRECTORY ${home}/tmp ${home}/.runtime)
+  file(CHMOD ${home}/.runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()
 
 # countproof_add_test(NAME name COMMAND cmd... [XVFB] [TZ zone] [ENV k=v...])

@@ -13,9 +13,14 @@ Item {
         if (!owner)
             owner = backpressure;
 
-        // A timer never outlives its owner.
+        // A timer never outlives its owner. The owner's own Component
+        // attachment only reports its destruction when the owner declared a
+        // handler for it, so a child guard object reports it instead.
         var cleanup = function () { clearTimeout(tid); };
-        owner.Component.onDestruction.connect(cleanup);
+        var guard = Qt.createQmlObject(
+                    "import QtQuick 2.0; QtObject { signal ownerGone(); Component.onDestruction: ownerGone() }",
+                    owner, "setTimeout");
+        guard.ownerGone.connect(cleanup);
 
         var timer = Qt.createQmlObject(
                     "import QtQuick 2.0; Timer {running: false; repeat: false; interval: "
@@ -23,25 +28,23 @@ Item {
         timer.triggered.connect(function () {
             callback();
             timer.destroy();
-            try {
-                owner.Component.onDestruction.disconnect(cleanup);
-            } catch (e) {
-                // The owner is already on its way out.
-            }
+            guard.ownerGone.disconnect(cleanup);
+            guard.destroy();
             delete _timers[tid];
         });
         timer.start();
-        _timers[tid] = timer;
+        _timers[tid] = { timer: timer, guard: guard };
         return tid;
     }
 
     function clearTimeout(timerId) {
         if (!_timers.hasOwnProperty(timerId))
             return;
-        var timer = _timers[timerId];
-        timer.stop();
-        timer.destroy();
+        var entry = _timers[timerId];
         delete _timers[timerId];
+        entry.timer.stop();
+        entry.timer.destroy();
+        entry.guard.destroy();
     }
 
     // The first call runs at once; further calls within `duration` are dropped.
