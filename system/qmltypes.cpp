@@ -25,6 +25,6 @@ Q_COREAPP_STARTUP_FUNCTION(registerWindowHelper)
 
 static void registerQuickFuture()
 {
-    // registerQuickFutureTypes();
+    registerQuickFutureTypes();
 }
 Q_COREAPP_STARTUP_FUNCTION(registerQuickFuture)
