@@ -1,0 +1,346 @@
+#include "decodeworker.h"
+
+#include "avframebuffer.h"
+#include "elementtree.h"
+#include "recordingformat.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtDebug>
+
+#include <algorithm>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+namespace viewcell {
+
+namespace {
+
+// Enough to ride over scheduling hiccups; each queued picture pins a decoder
+// buffer, so the queue stays short.
+constexpr size_t QueueCapacity = 6;
+
+struct FrameDeleter
+{
+    void operator()(AVFrame *f) const { av_frame_free(&f); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+
+struct PacketDeleter
+{
+    void operator()(AVPacket *p) const { av_packet_free(&p); }
+};
+using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
+
+struct CodecDeleter
+{
+    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
+};
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
+
+MetadataPtr parseSample(qint64 cameraMs, const QByteArray &text)
+{
+    auto sample = std::make_shared<MetadataSample>();
+    sample->cameraMs = cameraMs;
+    const QByteArray trimmed = text.trimmed();
+    if (trimmed.startsWith('<')) {
+        sample->element = elementTree(trimmed);
+    } else {
+        const QJsonDocument doc = QJsonDocument::fromJson(trimmed);
+        if (doc.isObject())
+            sample->json = doc.object().toVariantMap();
+    }
+    return sample;
+}
+
+// Every metadata sample of a file, in time order. A separate demuxer reads
+// only the metadata track, so a sample stored after the video frame of the
+// same instant is still known when that frame is decoded.
+std::vector<MetadataPtr> readMetadata(const std::string &path)
+{
+    std::vector<MetadataPtr> samples;
+    clipscan::RecordingDemuxer demuxer;
+    if (!demuxer.open(path) || demuxer.metadataStream() < 0)
+        return samples;
+    AVFormatContext *ctx = demuxer.formatContext();
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        if (int(i) != demuxer.metadataStream())
+            ctx->streams[i]->discard = AVDISCARD_ALL;
+    }
+    PacketPtr pkt(av_packet_alloc());
+    while (demuxer.readPacket(pkt.get()) >= 0) {
+        std::string_view text;
+        if (demuxer.kindOf(*pkt) == clipscan::PacketKind::Metadata
+            && demuxer.metadataText(*pkt, &text)) {
+            samples.push_back(parseSample(demuxer.cameraMs(*pkt),
+                                          QByteArray(text.data(), int(text.size()))));
+        }
+        av_packet_unref(pkt.get());
+    }
+    std::stable_sort(samples.begin(), samples.end(),
+                     [](const MetadataPtr &a, const MetadataPtr &b) {
+                         return a->cameraMs < b->cameraMs;
+                     });
+    return samples;
+}
+
+MetadataPtr sampleAt(const std::vector<MetadataPtr> &samples, qint64 cameraMs)
+{
+    auto it = std::upper_bound(samples.begin(), samples.end(), cameraMs,
+                               [](qint64 ms, const MetadataPtr &s) { return ms < s->cameraMs; });
+    return it == samples.begin() ? nullptr : *(it - 1);
+}
+
+}  // namespace
+
+// State of one play across the store's files.
+struct DecodeWorker::Run
+{
+    PlaybackPlan plan;
+    bool delivered = false;       // a frame of this play has been queued
+    qint64 lastMs = 0;            // camera time of the last queued frame
+    bool ended = false;           // a frame past the end was reached
+    FramePtr fallback;            // latest frame before the start, for a start past the last frame
+    qint64 fallbackMs = 0;
+    qint64 fallbackPositionMs = 0;
+    MetadataPtr fallbackMetadata;
+    SwsContext *sws = nullptr;
+
+    ~Run() { sws_freeContext(sws); }
+};
+
+DecodeWorker::DecodeWorker(std::function<void()> wake)
+    : m_wake(std::move(wake))
+{
+}
+
+DecodeWorker::~DecodeWorker()
+{
+    stop();
+}
+
+void DecodeWorker::start(PlaybackPlan plan)
+{
+    stop();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_finished = false;
+    }
+    m_stop = false;
+    m_dropBefore = std::numeric_limits<qint64>::min();
+    m_thread = std::thread(&DecodeWorker::run, this, std::move(plan));
+}
+
+void DecodeWorker::stop()
+{
+    m_stop = true;
+    m_space.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_queue.clear();
+    m_finished = true;
+}
+
+bool DecodeWorker::peek(qint64 *cameraMs) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_queue.empty())
+        return false;
+    *cameraMs = m_queue.front().cameraMs;
+    return true;
+}
+
+bool DecodeWorker::take(DecodedFrame *frame)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_queue.empty())
+            return false;
+        *frame = std::move(m_queue.front());
+        m_queue.pop_front();
+    }
+    m_space.notify_all();
+    return true;
+}
+
+bool DecodeWorker::atEnd() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_finished && m_queue.empty();
+}
+
+void DecodeWorker::setDropBefore(qint64 cameraMs)
+{
+    m_dropBefore = cameraMs;
+}
+
+void DecodeWorker::setYuvAccepted(bool accepted)
+{
+    m_yuvAccepted = accepted;
+}
+
+bool DecodeWorker::queueFrame(DecodedFrame &&frame)
+{
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_space.wait(lock, [this] { return stopping() || m_queue.size() < QueueCapacity; });
+        if (stopping())
+            return false;
+        m_queue.push_back(std::move(frame));
+    }
+    m_wake();
+    return true;
+}
+
+namespace {
+
+// The picture as a QVideoFrame: shared as it is when the consumer takes it,
+// else converted to 32-bit RGB.
+QVideoFrame videoFrame(const AVFrame *decoded, bool yuvAccepted, SwsContext **sws)
+{
+    const QSize size(decoded->width, decoded->height);
+    if (yuvAccepted && qtPixelFormat(decoded->format) == QVideoFrame::Format_YUV420P)
+        return QVideoFrame(new AVFrameBuffer(decoded), size, QVideoFrame::Format_YUV420P);
+
+    *sws = sws_getCachedContext(*sws, decoded->width, decoded->height,
+                                AVPixelFormat(decoded->format), decoded->width, decoded->height,
+                                AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    FramePtr rgb(av_frame_alloc());
+    rgb->format = AV_PIX_FMT_BGR0;
+    rgb->width = decoded->width;
+    rgb->height = decoded->height;
+    if (!*sws || av_frame_get_buffer(rgb.get(), 0) < 0)
+        return QVideoFrame();
+    sws_scale(*sws, decoded->data, decoded->linesize, 0, decoded->height, rgb->data,
+              rgb->linesize);
+    return QVideoFrame(new AVFrameBuffer(rgb.get()), size, QVideoFrame::Format_RGB32);
+}
+
+}  // namespace
+
+void DecodeWorker::run(PlaybackPlan plan)
+{
+    Run state;
+    state.plan = std::move(plan);
+    const QVector<StoreEntry> &entries = state.plan.entries;
+
+    // Begin with the first file that reaches the start; a start past every
+    // file still decodes the last one, whose final frame is then shown.
+    int first = 0;
+    while (first < entries.size() - 1 && entries[first].endMs < state.plan.startMs)
+        ++first;
+
+    for (int i = first; i < entries.size() && !stopping() && !state.ended; ++i) {
+        const StoreEntry &entry = entries[i];
+        if (entry.startMs > state.plan.endMs)
+            break;
+        const std::string path = entry.path.toStdString();
+        clipscan::RecordingDemuxer demuxer;
+        std::string error;
+        if (!demuxer.open(path, &error)) {
+            qWarning().noquote() << "ViewCell: skipping" << entry.path << "-"
+                                 << QString::fromStdString(error);
+            continue;
+        }
+        const AVStream *stream = demuxer.formatContext()->streams[demuxer.videoStream()];
+        const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
+        CodecPtr decoder(codec ? avcodec_alloc_context3(codec) : nullptr);
+        if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0) {
+            qWarning().noquote() << "ViewCell: skipping" << entry.path << "- no video decoder";
+            continue;
+        }
+        decoder->pkt_timebase = stream->time_base;
+        decoder->thread_count = 0;
+        if (avcodec_open2(decoder.get(), codec, nullptr) < 0) {
+            qWarning().noquote() << "ViewCell: skipping" << entry.path << "- decoder failed";
+            continue;
+        }
+        const std::vector<MetadataPtr> metadata = readMetadata(path);
+        const qint64 fileStartMs = demuxer.info().clock.firstSampleMs;
+        if (state.plan.startMs > entry.startMs)
+            demuxer.seek(state.plan.startMs);
+
+        PacketPtr pkt(av_packet_alloc());
+        FramePtr frame(av_frame_alloc());
+        bool decodedAny = false;
+        auto drain = [&]() {
+            while (!stopping() && !state.ended && avcodec_receive_frame(decoder.get(), frame.get()) >= 0) {
+                decodedAny = true;
+                ++m_decoded;
+                const int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE
+                                        ? frame->best_effort_timestamp
+                                        : frame->pts;
+                if (pts == AV_NOPTS_VALUE) {
+                    av_frame_unref(frame.get());
+                    continue;
+                }
+                const qint64 ms = demuxer.cameraMs(demuxer.videoStream(), pts);
+                if (ms < state.plan.startMs) {
+                    // Kept until the start is reached, for a start past the last frame.
+                    state.fallback.reset(av_frame_clone(frame.get()));
+                    state.fallbackMs = ms;
+                    state.fallbackPositionMs = ms - fileStartMs;
+                    state.fallbackMetadata = sampleAt(metadata, ms);
+                } else if (ms > state.plan.endMs) {
+                    state.ended = true;
+                } else if (state.delivered && ms <= state.lastMs) {
+                    // Overlapping files: camera time only moves forward.
+                } else if (state.delivered && ms < m_dropBefore.load(std::memory_order_relaxed)) {
+                    ++m_dropped;
+                } else {
+                    DecodedFrame out;
+                    out.cameraMs = ms;
+                    out.positionMs = ms - fileStartMs;
+                    out.frame = videoFrame(frame.get(), m_yuvAccepted.load(), &state.sws);
+                    out.metadata = sampleAt(metadata, ms);
+                    state.delivered = true;
+                    state.lastMs = ms;
+                    state.fallback.reset();
+                    if (!queueFrame(std::move(out)))
+                        return;
+                }
+                av_frame_unref(frame.get());
+            }
+        };
+
+        int status = 0;
+        while (!stopping() && !state.ended && (status = demuxer.readPacket(pkt.get())) >= 0) {
+            if (demuxer.kindOf(*pkt) == clipscan::PacketKind::Video) {
+                // A damaged packet only loses its own picture.
+                avcodec_send_packet(decoder.get(), pkt.get());
+                drain();
+            }
+            av_packet_unref(pkt.get());
+        }
+        if (status < 0 && status != AVERROR_EOF)
+            qWarning().noquote() << "ViewCell: reading stopped early in" << entry.path;
+        if (!stopping() && !state.ended) {
+            avcodec_send_packet(decoder.get(), nullptr);
+            drain();
+        }
+        if (!decodedAny && !stopping())
+            qWarning().noquote() << "ViewCell: no picture decoded from" << entry.path;
+    }
+
+    if (!stopping() && !state.delivered && state.fallback) {
+        DecodedFrame out;
+        out.cameraMs = state.fallbackMs;
+        out.positionMs = state.fallbackPositionMs;
+        out.frame = videoFrame(state.fallback.get(), m_yuvAccepted.load(), &state.sws);
+        out.metadata = state.fallbackMetadata;
+        queueFrame(std::move(out));
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_finished = true;
+    }
+    m_wake();
+}
+
+}  // namespace viewcell

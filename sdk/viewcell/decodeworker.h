@@ -1,0 +1,96 @@
+// Decoding thread of the playback cell: walks the store's files in camera-time
+// order, decodes their video with libavcodec and queues the frames, each with
+// its exact camera time and the metadata sample in force at that instant.
+#pragma once
+
+#include "recordingstore.h"
+
+#include <QVariantMap>
+#include <QVector>
+#include <QVideoFrame>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace viewcell {
+
+// One metadata sample of a recording, parsed once.
+struct MetadataSample
+{
+    qint64 cameraMs = 0;
+    QVariantMap json;     // JSON form (the camera's own format)
+    QVariantMap element;  // element form, only for samples written as XML
+};
+using MetadataPtr = std::shared_ptr<const MetadataSample>;
+
+struct DecodedFrame
+{
+    qint64 cameraMs = 0;
+    qint64 positionMs = 0;  // time since the first sample of its file
+    QVideoFrame frame;
+    MetadataPtr metadata;   // latest sample at or before cameraMs; null when none
+};
+
+struct PlaybackPlan
+{
+    QVector<StoreEntry> entries;  // in camera-time order
+    qint64 startMs = 0;           // first frame shown: the first at or after this
+    qint64 endMs = std::numeric_limits<qint64>::max();  // frames after this end the play
+};
+
+class DecodeWorker
+{
+public:
+    // wake is called from the decoding thread when a frame was queued or the
+    // play reached its end; it must be cheap and thread-safe.
+    explicit DecodeWorker(std::function<void()> wake);
+    ~DecodeWorker();
+    DecodeWorker(const DecodeWorker &) = delete;
+    DecodeWorker &operator=(const DecodeWorker &) = delete;
+
+    // Ends any running play and starts a new one.
+    void start(PlaybackPlan plan);
+    // Ends the running play and drops the queued frames.
+    void stop();
+
+    // Consumer side (one thread).
+    bool peek(qint64 *cameraMs) const;
+    bool take(DecodedFrame *frame);
+    // True when the play has ended and every queued frame was taken.
+    bool atEnd() const;
+    // Frames before this camera time are not worth converting or queueing
+    // any more (the presenter is already past them).
+    void setDropBefore(qint64 cameraMs);
+    // Whether planar YUV 4:2:0 frames may be handed out as they are decoded;
+    // otherwise frames are converted to 32-bit RGB.
+    void setYuvAccepted(bool accepted);
+
+    quint64 framesDecoded() const { return m_decoded.load(); }
+    quint64 framesDropped() const { return m_dropped.load(); }
+
+private:
+    struct Run;
+    void run(PlaybackPlan plan);
+    bool queueFrame(DecodedFrame &&frame);
+    bool stopping() const { return m_stop.load(std::memory_order_relaxed); }
+
+    std::function<void()> m_wake;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_space;
+    std::deque<DecodedFrame> m_queue;
+    bool m_finished = true;
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_dropBefore{std::numeric_limits<qint64>::min()};
+    std::atomic<bool> m_yuvAccepted{true};
+    std::atomic<quint64> m_decoded{0};
+    std::atomic<quint64> m_dropped{0};
+};
+
+}  // namespace viewcell

@@ -1,0 +1,353 @@
+#include "viewcell.h"
+
+#include "elementtree.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QVideoSurfaceFormat>
+#include <QtDebug>
+
+#include <cmath>
+#include <limits>
+
+namespace viewcell {
+
+namespace {
+
+// A frame further ahead of the play clock than this starts a new stretch of
+// recording (the next file after a gap): it is shown at once instead of
+// after the gap's length of waiting.
+constexpr qint64 GapMs = 1000;
+// Presentation rate limit (about 60 per second). At high speed frames are
+// skipped rather than presented and signalled faster than anyone can watch.
+constexpr double MinPresentIntervalMs = 15.0;
+
+constexpr qint64 NoDrop = std::numeric_limits<qint64>::min();
+
+}  // namespace
+
+ViewCell::ViewCell(QObject *parent)
+    : QObject(parent)
+    , m_worker([this] {
+        // Called on the decoding thread; one queued wake-up at a time.
+        if (!m_wakePending.exchange(true)) {
+            QMetaObject::invokeMethod(this, [this] {
+                m_wakePending = false;
+                onFramesReady();
+            }, Qt::QueuedConnection);
+        }
+    })
+{
+    m_clock.start();
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &ViewCell::advance);
+}
+
+ViewCell::~ViewCell()
+{
+    m_worker.stop();
+    if (m_surface && m_surface->isActive())
+        m_surface->stop();
+}
+
+void ViewCell::setCameraID(const QString &id)
+{
+    if (id == m_cameraID)
+        return;
+    m_cameraID = id;
+    emit cameraIDChanged();
+}
+
+void ViewCell::setRelayPath(const QString &path)
+{
+    if (path == m_relayPath)
+        return;
+    m_relayPath = path;
+    emit relayPathChanged();
+}
+
+void ViewCell::setStartTimestamp(double ms)
+{
+    if (ms == m_startTimestamp)
+        return;
+    m_startTimestamp = ms;
+    emit startTimestampChanged();
+}
+
+void ViewCell::setEndTimestamp(double ms)
+{
+    if (ms == m_endTimestamp)
+        return;
+    m_endTimestamp = ms;
+    emit endTimestampChanged();
+}
+
+void ViewCell::setPlayspeed(double level)
+{
+    if (level == m_playspeed || !std::isfinite(level))
+        return;
+    if (m_playState == Playing && !m_needAnchor) {
+        // Keep the play position continuous across the change of pace.
+        const double now = nowMs();
+        m_anchorCameraMs = dueCameraMs(now);
+        m_anchorWallMs = now;
+    }
+    m_playspeed = level;
+    emit playspeedChanged();
+    if (m_playState == Playing)
+        advance();
+}
+
+void ViewCell::setIsLocalTime(bool local)
+{
+    if (local == m_isLocalTime)
+        return;
+    m_isLocalTime = local;
+    emit isLocalTimeChanged();
+}
+
+void ViewCell::setJsonRulesResponse(const QString &text)
+{
+    if (text == m_jsonRulesResponse)
+        return;
+    m_jsonRulesResponse = text;
+    emit jsonRulesResponseChanged();
+
+    const QByteArray bytes = text.trimmed().toUtf8();
+    QVariantMap rules;
+    QVariantMap jsonRules;
+    if (bytes.startsWith('<')) {
+        rules = elementTree(bytes);
+    } else {
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        if (doc.isObject())
+            jsonRules = doc.object().toVariantMap();
+        else if (!bytes.isEmpty())
+            qWarning() << "ViewCell: the rules are neither a JSON object nor XML";
+    }
+    if (rules != m_rules) {
+        m_rules = rules;
+        emit rulesChanged();
+    }
+    // Always signalled: the overlay rebuilds its shapes from whichever of the
+    // two forms changed last.
+    m_jsonRules = jsonRules;
+    emit jsonRulesChanged();
+}
+
+void ViewCell::Play()
+{
+    if (m_playState == Playing)
+        return;
+    if (m_playState == Stopped)
+        startPlay();
+    m_stepPending = false;
+    m_needAnchor = true;
+    setPlayState(Playing);
+    advance();
+}
+
+void ViewCell::Pause()
+{
+    if (m_playState != Playing)
+        return;
+    m_timer.stop();
+    m_worker.setDropBefore(NoDrop);
+    setPlayState(Paused);
+}
+
+void ViewCell::Stop()
+{
+    m_timer.stop();
+    m_stepPending = false;
+    m_worker.stop();
+    setPlayState(Stopped);
+}
+
+void ViewCell::NextFrame()
+{
+    if (m_playState == Stopped)
+        startPlay();
+    m_timer.stop();
+    m_worker.setDropBefore(NoDrop);
+    m_stepPending = true;
+    setPlayState(Paused);
+    step();
+}
+
+void ViewCell::setVideoSurface(QAbstractVideoSurface *surface)
+{
+    if (surface == m_surface)
+        return;
+    if (m_surface && m_surface->isActive())
+        m_surface->stop();
+    m_surface = surface;
+    m_surfaceWarned = false;
+    // Without a surface nothing is drawn, so the cheapest form will do.
+    m_worker.setYuvAccepted(
+        !surface
+        || surface->supportedPixelFormats(QAbstractVideoBuffer::NoHandle)
+               .contains(QVideoFrame::Format_YUV420P));
+    if (m_lastFrame.isValid())
+        presentToSurface(m_lastFrame);
+}
+
+void ViewCell::startPlay()
+{
+    PlaybackPlan plan;
+    plan.entries = readRecordingStore(m_relayPath);
+    if (plan.entries.isEmpty())
+        qWarning().noquote() << "ViewCell: no recordings listed under" << m_relayPath;
+    plan.startMs = qint64(std::floor(m_startTimestamp));
+    if (m_endTimestamp > 0)
+        plan.endMs = qint64(std::floor(m_endTimestamp));
+    m_worker.start(std::move(plan));
+}
+
+void ViewCell::setPlayState(PlayState state)
+{
+    if (state == m_playState)
+        return;
+    m_playState = state;
+    emit playStateChanged();
+}
+
+void ViewCell::onFramesReady()
+{
+    if (m_playState == Playing)
+        advance();
+    else if (m_playState == Paused && m_stepPending)
+        step();
+}
+
+double ViewCell::nowMs() const
+{
+    return double(m_clock.nsecsElapsed()) / 1e6;
+}
+
+double ViewCell::speedFactor() const
+{
+    return std::pow(2.0, std::max(-4.0, std::min(4.0, m_playspeed)));
+}
+
+qint64 ViewCell::dueCameraMs(double now) const
+{
+    return m_anchorCameraMs + qint64(std::floor((now - m_anchorWallMs) * speedFactor()));
+}
+
+void ViewCell::advance()
+{
+    m_timer.stop();
+    if (m_playState != Playing)
+        return;
+    qint64 head = 0;
+    if (!m_worker.peek(&head)) {
+        if (m_worker.atEnd())
+            finish();
+        return;  // the next decoded frame wakes us
+    }
+    double now = nowMs();
+    if (m_needAnchor || head - dueCameraMs(now) > GapMs) {
+        m_anchorCameraMs = head;
+        m_anchorWallMs = now;
+        m_needAnchor = false;
+    }
+    const double sinceLast = now - m_lastPresentWallMs;
+    if (sinceLast < MinPresentIntervalMs) {
+        m_timer.start(int(std::ceil(MinPresentIntervalMs - sinceLast)));
+        return;
+    }
+
+    // Present the latest frame that is due; earlier due ones are dropped.
+    const qint64 due = dueCameraMs(now);
+    DecodedFrame frame;
+    bool haveFrame = false;
+    while (m_worker.peek(&head) && head <= due)
+        haveFrame = m_worker.take(&frame);
+    m_worker.setDropBefore(due);
+    if (haveFrame)
+        present(std::move(frame));
+    if (m_playState != Playing)
+        return;  // a handler of the frame signal paused or stopped the play
+
+    if (m_worker.peek(&head)) {
+        now = nowMs();
+        const double wait = head - dueCameraMs(now) > GapMs
+                                ? 0.0
+                                : (double(head - m_anchorCameraMs) / speedFactor() + m_anchorWallMs) - now;
+        const double minWait = MinPresentIntervalMs - (now - m_lastPresentWallMs);
+        m_timer.start(int(std::ceil(std::max({0.0, wait, minWait}))));
+    } else if (m_worker.atEnd()) {
+        finish();
+    }
+}
+
+void ViewCell::step()
+{
+    DecodedFrame frame;
+    if (m_worker.take(&frame)) {
+        m_stepPending = false;
+        present(std::move(frame));
+    } else if (m_worker.atEnd()) {
+        finish();
+    }
+}
+
+void ViewCell::finish()
+{
+    m_timer.stop();
+    m_stepPending = false;
+    m_worker.stop();
+    setPlayState(Stopped);
+}
+
+void ViewCell::present(DecodedFrame &&frame)
+{
+    m_lastPresentWallMs = nowMs();
+    m_lastFrame = frame.frame;
+    if (frame.cameraMs != m_cameraTime) {
+        m_cameraTime = frame.cameraMs;
+        emit cameraTimeChanged();
+    }
+    if (frame.metadata != m_sample) {
+        m_sample = frame.metadata;
+        const QVariantMap json = m_sample ? m_sample->json : QVariantMap();
+        const QVariantMap element = m_sample ? m_sample->element : QVariantMap();
+        m_metj = json;
+        emit metjChanged();
+        if (element != m_metadata || !element.isEmpty()) {
+            m_metadata = element;
+            emit metadataChanged();
+        }
+    }
+    const QSizeF size = frame.frame.isValid() ? QSizeF(frame.frame.size()) : m_resolution;
+    if (size != m_resolution) {
+        m_resolution = size;
+        emit resolutionChanged();
+    }
+    presentToSurface(frame.frame);
+    emit oneFramePresented(double(frame.cameraMs), double(frame.cameraMs),
+                           double(frame.positionMs));
+}
+
+void ViewCell::presentToSurface(const QVideoFrame &frame)
+{
+    if (!m_surface || !frame.isValid())
+        return;
+    const QVideoSurfaceFormat &current = m_surface->surfaceFormat();
+    if (m_surface->isActive()
+        && (current.frameSize() != frame.size() || current.pixelFormat() != frame.pixelFormat())) {
+        m_surface->stop();
+    }
+    if (!m_surface->isActive()
+        && !m_surface->start(QVideoSurfaceFormat(frame.size(), frame.pixelFormat()))) {
+        if (!m_surfaceWarned)
+            qWarning() << "ViewCell: the video surface refuses" << frame.pixelFormat() << frame.size();
+        m_surfaceWarned = true;
+        return;
+    }
+    m_surface->present(frame);
+}
+
+}  // namespace viewcell

@@ -1,0 +1,165 @@
+// ViewCell plays the recording store: the files listed by the day databases
+// under relayPath, in camera-time order from startTimestamp to endTimestamp,
+// gaps between files left out. A worker thread decodes; frames are presented
+// here, on the thread the cell lives on, paced by camera time at a speed of
+// 2^playspeed. When presentation falls behind, late frames are dropped so
+// that camera time keeps pace; every presented frame carries its exact
+// camera time.
+//
+// It is the source of a QtMultimedia VideoOutput (the videoSurface property)
+// and works the same without one.
+#pragma once
+
+#include "decodeworker.h"
+
+#include <QAbstractVideoSurface>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+#include <QTimer>
+#include <QVariant>
+
+#include <atomic>
+
+namespace viewcell {
+
+class ViewCell : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString cameraID READ cameraID WRITE setCameraID NOTIFY cameraIDChanged)
+    Q_PROPERTY(QString relayPath READ relayPath WRITE setRelayPath NOTIFY relayPathChanged)
+    Q_PROPERTY(double startTimestamp READ startTimestamp WRITE setStartTimestamp NOTIFY startTimestampChanged)
+    Q_PROPERTY(double endTimestamp READ endTimestamp WRITE setEndTimestamp NOTIFY endTimestampChanged)
+    Q_PROPERTY(double playspeed READ playspeed WRITE setPlayspeed NOTIFY playspeedChanged)
+    Q_PROPERTY(bool isLocalTime READ isLocalTime WRITE setIsLocalTime NOTIFY isLocalTimeChanged)
+    Q_PROPERTY(QString jsonRulesResponse READ jsonRulesResponse WRITE setJsonRulesResponse NOTIFY jsonRulesResponseChanged)
+
+    Q_PROPERTY(double cameraTime READ cameraTime NOTIFY cameraTimeChanged)
+    Q_PROPERTY(int playState READ playState NOTIFY playStateChanged)
+
+    Q_PROPERTY(QVariantMap rules READ rules NOTIFY rulesChanged)
+    Q_PROPERTY(QVariantMap jsonRules READ jsonRules NOTIFY jsonRulesChanged)
+    Q_PROPERTY(QVariantMap metadata READ metadata NOTIFY metadataChanged)
+    Q_PROPERTY(QVariantMap metj READ metj NOTIFY metjChanged)
+    Q_PROPERTY(QVariantList motionDetectionAlerts READ motionDetectionAlerts NOTIFY motionDetectionAlertsChanged)
+    Q_PROPERTY(bool isStereoCamera READ isStereoCamera NOTIFY isStereoCameraChanged)
+    Q_PROPERTY(QSizeF resolution READ resolution NOTIFY resolutionChanged)
+    Q_PROPERTY(QVariantMap stereoCameraInfo READ stereoCameraInfo NOTIFY stereoCameraInfoChanged)
+
+    Q_PROPERTY(QAbstractVideoSurface *videoSurface READ videoSurface WRITE setVideoSurface)
+
+public:
+    enum PlayState { Playing = 0, Stopped = 1, Paused = 2 };
+    Q_ENUM(PlayState)
+
+    explicit ViewCell(QObject *parent = nullptr);
+    ~ViewCell() override;
+
+    // Starts a play from startTimestamp when stopped; resumes when paused.
+    Q_INVOKABLE void Play();
+    Q_INVOKABLE void Pause();
+    // Ends the play; the next Play() starts over from startTimestamp.
+    Q_INVOKABLE void Stop();
+    // Pauses and shows the next frame (the first of a new play when stopped).
+    Q_INVOKABLE void NextFrame();
+
+    QString cameraID() const { return m_cameraID; }
+    void setCameraID(const QString &id);
+    QString relayPath() const { return m_relayPath; }
+    void setRelayPath(const QString &path);
+    double startTimestamp() const { return m_startTimestamp; }
+    void setStartTimestamp(double ms);
+    double endTimestamp() const { return m_endTimestamp; }
+    void setEndTimestamp(double ms);
+    double playspeed() const { return m_playspeed; }
+    void setPlayspeed(double level);
+    bool isLocalTime() const { return m_isLocalTime; }
+    void setIsLocalTime(bool local);
+    QString jsonRulesResponse() const { return m_jsonRulesResponse; }
+    void setJsonRulesResponse(const QString &text);
+
+    double cameraTime() const { return double(m_cameraTime); }
+    int playState() const { return m_playState; }
+
+    QVariantMap rules() const { return m_rules; }
+    QVariantMap jsonRules() const { return m_jsonRules; }
+    QVariantMap metadata() const { return m_metadata; }
+    QVariantMap metj() const { return m_metj; }
+    QVariantList motionDetectionAlerts() const { return QVariantList(); }
+    bool isStereoCamera() const { return false; }
+    QSizeF resolution() const { return m_resolution; }
+    QVariantMap stereoCameraInfo() const { return QVariantMap(); }
+
+    QAbstractVideoSurface *videoSurface() const { return m_surface; }
+    void setVideoSurface(QAbstractVideoSurface *surface);
+
+signals:
+    void cameraIDChanged();
+    void relayPathChanged();
+    void startTimestampChanged();
+    void endTimestampChanged();
+    void playspeedChanged();
+    void isLocalTimeChanged();
+    void jsonRulesResponseChanged();
+    void cameraTimeChanged();
+    void playStateChanged();
+    void rulesChanged();
+    void jsonRulesChanged();
+    void metadataChanged();
+    void metjChanged();
+    void motionDetectionAlertsChanged();
+    void isStereoCameraChanged();
+    void resolutionChanged();
+    void stereoCameraInfoChanged();
+    // After each presented frame: its camera time, record time (the same in
+    // this store) and position within its file, all in ms.
+    void oneFramePresented(double cameraTime, double recordingTime, double streamingTime);
+
+private:
+    void startPlay();
+    void setPlayState(PlayState state);
+    void onFramesReady();
+    void advance();
+    void step();
+    void finish();
+    void present(DecodedFrame &&frame);
+    void presentToSurface(const QVideoFrame &frame);
+    double nowMs() const;
+    double speedFactor() const;
+    qint64 dueCameraMs(double now) const;
+
+    DecodeWorker m_worker;
+    std::atomic<bool> m_wakePending{false};
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+
+    QString m_cameraID;
+    QString m_relayPath;
+    double m_startTimestamp = 0;
+    double m_endTimestamp = 0;
+    double m_playspeed = 0;
+    bool m_isLocalTime = false;
+    QString m_jsonRulesResponse;
+
+    PlayState m_playState = Stopped;
+    qint64 m_cameraTime = 0;
+    bool m_stepPending = false;
+    bool m_needAnchor = true;
+    qint64 m_anchorCameraMs = 0;
+    double m_anchorWallMs = 0;
+    double m_lastPresentWallMs = -1e9;
+
+    QVariantMap m_rules;
+    QVariantMap m_jsonRules;
+    QVariantMap m_metadata;
+    QVariantMap m_metj;
+    MetadataPtr m_sample;
+    QSizeF m_resolution;
+
+    QPointer<QAbstractVideoSurface> m_surface;
+    QVideoFrame m_lastFrame;
+    bool m_surfaceWarned = false;
+};
+
+}  // namespace viewcell
