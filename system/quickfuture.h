@@ -121,33 +121,14 @@ public:
 
     void onFinished(QPointer<QQmlEngine> engine, const QVariant &f, const QJSValue &func) override
     {
-        if (!func.isCallable()) {
-            qWarning("Future.onFinished: Callback is not callable");
-            return;
-        }
-        const QFuture<T> fut = future(f);
-        auto invoke = invocation(engine, fut, func);
-        if (fut.isFinished()) {
-            // Never inside the caller's own call, even when already finished.
-            QMetaObject::invokeMethod(QCoreApplication::instance(), invoke, Qt::QueuedConnection);
-            return;
-        }
-        watchOnce(fut, &QFutureWatcher<T>::finished, invoke);
+        callOnce(engine, f, func, "Future.onFinished: Callback is not callable", &QFuture<T>::isFinished,
+                 &QFutureWatcher<T>::finished);
     }
 
     void onCanceled(QPointer<QQmlEngine> engine, const QVariant &f, const QJSValue &func) override
     {
-        if (!func.isCallable()) {
-            qWarning("Future.onCanceled: Callback is not callable");
-            return;
-        }
-        const QFuture<T> fut = future(f);
-        auto invoke = invocation(engine, fut, func);
-        if (fut.isCanceled()) {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), invoke, Qt::QueuedConnection);
-            return;
-        }
-        watchOnce(fut, &QFutureWatcher<T>::canceled, invoke);
+        callOnce(engine, f, func, "Future.onCanceled: Callback is not callable", &QFuture<T>::isCanceled,
+                 &QFutureWatcher<T>::canceled);
     }
 
     void onProgressValueChanged(QPointer<QQmlEngine> engine, const QVariant &f,
@@ -256,11 +237,24 @@ private:
         };
     }
 
-    // A watcher that runs `invoke` on `signal` and is released once the
-    // future has finished (the canceled signal comes before finished).
+    // Calls `func` once the future has reached the state that `happened`
+    // reads, on a later event-loop turn even when it is there already.
     template <typename Signal>
-    static void watchOnce(const QFuture<T> &fut, Signal signal, const std::function<void()> &invoke)
+    void callOnce(QPointer<QQmlEngine> engine, const QVariant &f, const QJSValue &func,
+                  const char *notCallable, bool (QFuture<T>::*happened)() const, Signal signal) const
     {
+        if (!func.isCallable()) {
+            qWarning("%s", notCallable);
+            return;
+        }
+        const QFuture<T> fut = future(f);
+        const std::function<void()> invoke = invocation(engine, fut, func);
+        if ((fut.*happened)()) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), invoke, Qt::QueuedConnection);
+            return;
+        }
+        // The watcher goes once the future has finished (a cancel comes
+        // before the finish).
         auto *watcher = new QFutureWatcher<T>();
         QObject::connect(watcher, signal, invoke);
         QObject::connect(watcher, &QFutureWatcher<T>::finished, watcher, &QObject::deleteLater);
