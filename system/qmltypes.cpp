@@ -13,13 +13,13 @@ Q_COREAPP_STARTUP_FUNCTION(registerVideoImporter)
 
 static void registerFile()
 {
-    // registerFileTypes();
+    registerFileTypes();
 }
 Q_COREAPP_STARTUP_FUNCTION(registerFile)
 
 static void registerWindowHelper()
 {
-    // registerWindowHelperTypes();
+    registerWindowHelperTypes();
 }
 Q_COREAPP_STARTUP_FUNCTION(registerWindowHelper)
 

@@ -1,0 +1,105 @@
+#include "file.h"
+
+#include "qmltypes.h"
+#include "shell.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QQmlEngine>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+QString firstLocation(QStandardPaths::StandardLocation location)
+{
+    return QStandardPaths::standardLocations(location).value(0);
+}
+
+QString openStartFolder(const QString &dir)
+{
+    return dir.isEmpty() ? firstLocation(QStandardPaths::MoviesLocation) : dir;
+}
+
+} // namespace
+
+void registerFileTypes()
+{
+    qmlRegisterSingletonType<File>("Tallyscope.system", 1, 0, "File",
+                                   [](QQmlEngine *, QJSEngine *) -> QObject * { return new File(); });
+}
+
+File::File(QObject *parent) : QObject(parent) {}
+
+QString File::lastOpenVideoFilder() const
+{
+    return m_lastOpenVideoFolder;
+}
+
+QString File::getOpenVideoFileName(const QString &caption, const QString &dir, const QString &filter)
+{
+    const QString path = QFileDialog::getOpenFileName(nullptr, caption, openStartFolder(dir), filter);
+    if (!path.isEmpty()) {
+        m_lastOpenVideoFolder = path;
+        emit lastOpenVideoFolderChanged();
+    }
+    return path;
+}
+
+QStringList File::getOpenVideoFileNames(const QString &caption, const QString &dir, const QString &filter)
+{
+    const QStringList paths = QFileDialog::getOpenFileNames(nullptr, caption, openStartFolder(dir), filter);
+    if (!paths.isEmpty()) {
+        m_lastOpenVideoFolder = Shell::dirname(paths.first());
+        emit lastOpenVideoFolderChanged();
+    }
+    return paths;
+}
+
+QString File::getSaveFileName(const QString &caption, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(nullptr, caption, dir, filter);
+}
+
+QString File::prepareDefaultExportFolder()
+{
+    const QString folder = Shell::realpathJoin(firstLocation(QStandardPaths::DocumentsLocation),
+                                               QStringLiteral("Validation result"));
+    Shell::mkdir(QStringLiteral("-p"), folder);
+    return folder;
+}
+
+QString File::save(const QString &file, const QString &content)
+{
+    // Written beside the target and renamed over it on success, so a failed
+    // export never destroys an earlier one or leaves half a file.
+    QSaveFile out(Shell::realpathStrip(file));
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+
+    const QByteArray data = content.toUtf8();
+    if (out.write(data) != data.size()) {
+        const QString error = out.errorString();
+        out.cancelWriting();
+        return error;
+    }
+    if (!out.commit())
+        return out.errorString();
+    return QString();
+}
+
+QString File::pwd()
+{
+    return Shell::pwd();
+}
+
+QString File::pwdUrl()
+{
+    return QUrl::fromLocalFile(Shell::pwd()).toString();
+}
+
+QString File::applicationDirPath()
+{
+    return QCoreApplication::applicationDirPath();
+}
