@@ -1,11 +1,235 @@
 .pragma library
+.import Tallyscope.system 1.0 as System
+.import Future 1.0 as QF
+.import "../actions/actiontypes.js" as ActionTypes
+.import "app.js" as App
 
-// Hands every action on unchanged.
-function create(provider, ObjectStore) {
+// The only stage that talks to the playback cell and the import service: it
+// turns import, play/pause, seek and reset requests into reducer actions plus
+// cell calls, and the cell's signals into setVideoCurrentTimestamp actions.
+//
+// Every flow changes the state first and calls the cell afterwards: the later
+// stages run synchronously, so the cell's properties bound to StoreProvider
+// (start of the next play, rules, speed) are up to date by then.
+
+// The cell's playState values.
+var cellPlaying = 0;
+var cellStopped = 1;
+
+// The cell stops on its own at the end of the video, with its camera time
+// within this distance of the end.
+var endTolerance = 1000;
+
+// Steps not yet answered by a presented frame; more are dropped.
+var maxPendingSteps = 4;
+
+function create(provider, ObjectStore, settings) {
+    // Null where the platform has no playback cell: every flow then runs
+    // without the cell calls.
+    var cell = ObjectStore.viewCell;
+
+    // Pending step seeks. Until the cell presents a frame the current
+    // timestamp does not move, so rapid steps add their offsets to the base
+    // instant of the first one instead of repeating from a stale position.
+    var pendingSteps = [];
+
     return function (store) {
         return function (next) {
-            return function (action) {
+
+            function state() {
+                return store.getState();
+            }
+
+            // True while this stage itself calls the cell: a stop that the
+            // cell reports then is our own Stop(), not the end of the video.
+            var drivingCell = false;
+
+            function callCell(/* method names... */) {
+                if (!cell)
+                    return;
+                drivingCell = true;
+                try {
+                    for (var i = 0; i < arguments.length; i++)
+                        cell[arguments[i]]();
+                } finally {
+                    drivingCell = false;
+                }
+            }
+
+            function refreshChart() {
+                if (ObjectStore.timelineChart)
+                    ObjectStore.timelineChart.refresh();
+            }
+
+            function handOnCameraTime(status) {
+                var timestamp = cell.cameraTime;
+                var action = {
+                    type: ActionTypes.setVideoCurrentTimestamp,
+                    videoCurrentTimestamp: timestamp,
+                    videoCurrentLocaleText: System.VideoImporter.formatDateTime(timestamp)
+                };
+                if (status)
+                    action.videoStatus = status;
                 next(action);
+            }
+
+            function onFramePresented(cameraTime, recordingTime, streamingTime) {
+                pendingSteps = [];
+                handOnCameraTime();
+            }
+
+            function onPlayStateChanged() {
+                if (drivingCell)
+                    return;
+                if (cell.playState === cellStopped
+                        && Math.abs(cell.cameraTime - state().videoEndTimestamp) <= endTolerance)
+                    handOnCameraTime("Stopped");
+            }
+
+            function playPause() {
+                // A seek to the end second sets "Stopped" while the cell is
+                // still paused there: stop it so that the play starts over.
+                if (state().videoStatus === "Stopped")
+                    callCell("Stop");
+                next({ type: ActionTypes.playPauseVideo });
+                var status = state().videoStatus;
+                if (status === "Playing")
+                    callCell("Play");
+                else if (status === "Paused")
+                    callCell("Pause");
+            }
+
+            function seek(request) {
+                var action = { type: ActionTypes.jumpToVideoPlayTime, videoOverlayVisible: false };
+                App.assign(action, request);
+                action.type = ActionTypes.jumpToVideoPlayTime;
+                next(action);
+
+                // The new play position takes effect at the next Stop() and
+                // Play(); the overlay stays hidden while the cell restarts.
+                var status = state().videoStatus;
+                callCell("Stop");
+                if (status === "Paused" || status === "Stopped" || status === "Ready")
+                    callCell("Play", "Pause", "NextFrame");
+                else if (status === "Playing")
+                    callCell("Play");
+                next({ type: ActionTypes.jumpToVideoPlayTime, videoOverlayVisible: true });
+            }
+
+            function stepByOffset(offset) {
+                if (pendingSteps.length >= maxPendingSteps)
+                    return;
+                var current = state();
+                var last = App.last(pendingSteps);
+                var step = last
+                        ? App.assign({}, last, { offset: last.offset + offset })
+                        : { type: ActionTypes.jumpToVideoPlayTime, videoStatus: "Paused",
+                            videoPlayTimestamp: current.videoCurrentTimestamp, offset: offset };
+
+                var endSecond = App.truncTimestamp(current.videoEndTimestamp);
+                if (step.offset > 0
+                        && App.truncTimestamp(step.videoPlayTimestamp) === endSecond
+                        && App.truncTimestamp(current.videoCurrentTimestamp) === endSecond)
+                    return;
+
+                pendingSteps.push(step);
+                var playTimestampBefore = current.videoPlayTimestamp;
+                seek(step);
+                // A step that moved nothing (at the start or the end) must
+                // not hold a place in the queue.
+                if (state().videoPlayTimestamp === playTimestampBefore) {
+                    var index = pendingSteps.indexOf(step);
+                    if (index >= 0)
+                        pendingSteps.splice(index, 1);
+                }
+            }
+
+            function clearManualCounter(action) {
+                var playing = cell ? cell.playState === cellPlaying : state().videoStatus === "Playing";
+                if (playing)
+                    playPause();
+                else
+                    seek({ videoPlayTimestamp: state().videoStartTimestamp });
+                next(action);
+            }
+
+            function askToAbortValidation() {
+                var dialog = ObjectStore.abortDialog;
+                if (!dialog)
+                    return;
+                dialog.abortActions = [{ type: ActionTypes.abortManualCounter },
+                                       { type: ActionTypes.importVideoFiles, force: true }];
+                dialog.open();
+            }
+
+            function finishImport(future) {
+                var records = QF.Future.results(future) || [];
+                var failed = records.length === 0 || records.some(function (record) {
+                    return record.error;
+                });
+                if (failed) {
+                    if (ObjectStore.importErrorDialog)
+                        ObjectStore.importErrorDialog.open();
+                    // Ends the loading state; the previous video stays.
+                    next({ type: ActionTypes.importVideoFiles, status: "Failed" });
+                    return;
+                }
+                next({ type: ActionTypes.importVideoFiles, videoList: records });
+                refreshChart();
+                // Shows the first frame of the new video, paused.
+                callCell("Play", "Pause", "NextFrame");
+            }
+
+            function importVideoFiles(action) {
+                if (state().videoStatus === "Playing")
+                    playPause();
+                if (state().manualCounterStatus !== "Null" && !action.force) {
+                    askToAbortValidation();
+                    return;
+                }
+                var folder = settings ? settings.lastOpenVideoFolder : "";
+                var urls = System.File.getOpenVideoFileNames(qsTr("Video"), folder, "Video (*.mp4 *.3gp)");
+                if (!urls || urls.length === 0)
+                    return;
+                if (settings)
+                    settings.lastOpenVideoFolder = System.File.lastOpenVideoFilder;
+                callCell("Stop");
+                next({ type: ActionTypes.importVideoFiles, status: "Loading" });
+                var future = System.VideoImporter.importVideoFiles(urls);
+                QF.Future.onFinished(future, function () {
+                    finishImport(future);
+                });
+            }
+
+            if (cell) {
+                cell.oneFramePresented.connect(onFramePresented);
+                cell.playStateChanged.connect(onPlayStateChanged);
+            }
+
+            return function (action) {
+                switch (action.type) {
+                case ActionTypes.importVideoFiles:
+                    importVideoFiles(action);
+                    break;
+                case ActionTypes.playPauseVideo:
+                    playPause();
+                    break;
+                case ActionTypes.jumpToVideoPlayTime:
+                    seek(action);
+                    break;
+                case ActionTypes.jumpToVideoPlayTimeByOffset:
+                    stepByOffset(action.offset);
+                    break;
+                case ActionTypes.clearManualCounter:
+                    clearManualCounter(action);
+                    break;
+                case ActionTypes.selectRule:
+                    next(action);
+                    refreshChart();
+                    break;
+                default:
+                    next(action);
+                }
             };
         };
     };
