@@ -1,0 +1,473 @@
+// The playback cell on generator recordings and a recording store, driven
+// without a window, the way the video middleware drives it.
+#include "storefixture.h"
+#include "viewcell.h"
+
+#include <QAbstractVideoSurface>
+#include <QDateTime>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QVideoSurfaceFormat>
+#include <QtTest>
+
+using viewcell::ViewCell;
+
+namespace {
+
+// Generous: only a broken cell ever waits this long.
+constexpr int Patience = 30000;
+
+const qint64 T0 = QDateTime::fromString("2017-07-18T05:58:38.400Z", Qt::ISODateWithMs)
+                      .toMSecsSinceEpoch();
+
+// Everything a cell presents, as the middleware sees it in its handler.
+struct Presented
+{
+    qint64 cameraTime = 0;
+    qint64 signalledTime = 0;
+    QVariantMap metj;
+};
+
+class Watcher : public QObject
+{
+public:
+    explicit Watcher(ViewCell *cell) : m_cell(cell)
+    {
+        connect(cell, &ViewCell::oneFramePresented, this, [this](double cameraTime) {
+            frames.append({qint64(m_cell->cameraTime()), qint64(cameraTime), m_cell->metj()});
+        });
+        connect(cell, &ViewCell::playStateChanged, this,
+                [this] { states.append(m_cell->playState()); });
+    }
+    QVector<qint64> times() const
+    {
+        QVector<qint64> t;
+        for (const Presented &p : frames)
+            t.append(p.cameraTime);
+        return t;
+    }
+
+    QVector<Presented> frames;
+    QVector<int> states;
+
+private:
+    ViewCell *m_cell;
+};
+
+// A surface that keeps what it is given, offering one pixel format.
+class FakeSurface : public QAbstractVideoSurface
+{
+public:
+    explicit FakeSurface(QVideoFrame::PixelFormat format) : m_format(format) {}
+    QList<QVideoFrame::PixelFormat> supportedPixelFormats(
+        QAbstractVideoBuffer::HandleType type) const override
+    {
+        return type == QAbstractVideoBuffer::NoHandle ? QList<QVideoFrame::PixelFormat>{m_format}
+                                                       : QList<QVideoFrame::PixelFormat>{};
+    }
+    bool present(const QVideoFrame &frame) override
+    {
+        last = frame;
+        ++presented;
+        return true;
+    }
+
+    QVideoFrame last;
+    int presented = 0;
+
+private:
+    QVideoFrame::PixelFormat m_format;
+};
+
+// Colour of the frame at (x, y) as 0xRRGGBB; Y only (grey) for planar frames.
+QRgb pixelOf(QVideoFrame frame, int x, int y)
+{
+    if (!frame.map(QAbstractVideoBuffer::ReadOnly))
+        return 0;
+    QRgb rgb = 0;
+    if (frame.pixelFormat() == QVideoFrame::Format_RGB32) {
+        rgb = reinterpret_cast<const QRgb *>(frame.bits() + y * frame.bytesPerLine())[x] & 0xffffff;
+    } else if (frame.pixelFormat() == QVideoFrame::Format_YUV420P) {
+        const int luma = frame.bits(0)[y * frame.bytesPerLine(0) + x];
+        rgb = qRgb(luma, luma, luma) & 0xffffff;
+    }
+    frame.unmap();
+    return rgb;
+}
+
+bool near(QRgb actual, QRgb expected, int tolerance)
+{
+    return qAbs(qRed(actual) - qRed(expected)) <= tolerance
+           && qAbs(qGreen(actual) - qGreen(expected)) <= tolerance
+           && qAbs(qBlue(actual) - qBlue(expected)) <= tolerance;
+}
+
+// BT.601 limited-range luma of a colour, as the generator encodes it.
+int lumaOf(QRgb rgb)
+{
+    return qRound(16 + 0.257 * qRed(rgb) + 0.504 * qGreen(rgb) + 0.098 * qBlue(rgb));
+}
+
+}  // namespace
+
+class TestViewCell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void showsTheFrameAtTheStart_data();
+    void showsTheFrameAtTheStart();
+    void playsFromTheStartToTheEnd_data();
+    void playsFromTheStartToTheEnd();
+    void pauseHoldsAndNextFrameSteps();
+    void playsAcrossAGapBetweenFiles();
+    void newStartTakesEffectAtStopAndPlay();
+    void metadataFollowsThePresentedFrame();
+    void skipsMissingAndDamagedFiles();
+    void emptyStoreStopsAtOnce();
+    void presentsToTheSurface_data();
+    void presentsToTheSurface();
+    void speedChangeKeepsThePosition();
+
+private:
+    void showFirstFrame(ViewCell &cell, Watcher &watcher);
+    void playToEnd(ViewCell &cell, Watcher &watcher);
+    QString newStore(const QList<Recording> &files);
+
+    QTemporaryDir m_dir;
+    Recording m_a;      // 3 s with people walking
+    Recording m_b;      // 2 s, an hour after a
+    Recording m_empty;  // 1 s, 640x480, nobody in the room
+    int m_stores = 0;
+};
+
+void TestViewCell::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QString error;
+    QVERIFY2(makeRecording(m_dir.filePath("a.mp4"), T0, 3, 10, "160x120", {"--people", "4"},
+                           &m_a, &error),
+             qPrintable(error));
+    QVERIFY2(makeRecording(m_dir.filePath("b.mp4"), T0 + 3600 * 1000, 2, 10, "160x120", {},
+                           &m_b, &error),
+             qPrintable(error));
+    QVERIFY2(makeRecording(m_dir.filePath("empty.mp4"), T0, 1, 10, "640x480", {"--people", "0"},
+                           &m_empty, &error),
+             qPrintable(error));
+}
+
+QString TestViewCell::newStore(const QList<Recording> &files)
+{
+    const QString folder = m_dir.filePath(QString("store%1/recording").arg(++m_stores));
+    int serial = 0;
+    for (const Recording &r : files) {
+        if (!addToStore(folder, r.path, serial++, r.startMs, r.endMs()))
+            qWarning() << "cannot write the store for" << r.path;
+    }
+    return folder;
+}
+
+// The middleware's sequence for showing the frame at the start, paused.
+void TestViewCell::showFirstFrame(ViewCell &cell, Watcher &watcher)
+{
+    cell.Stop();
+    cell.Play();
+    cell.Pause();
+    cell.NextFrame();
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.frames.size(), 1, Patience);
+}
+
+void TestViewCell::playToEnd(ViewCell &cell, Watcher &watcher)
+{
+    cell.Play();
+    QTRY_VERIFY_WITH_TIMEOUT(!watcher.states.isEmpty() && watcher.states.last() == 1, Patience);
+}
+
+void TestViewCell::showsTheFrameAtTheStart_data()
+{
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("on a frame") << m_a.frameMs(12) << m_a.frameMs(12);
+    QTest::newRow("between frames") << m_a.frameMs(12) + 40 << m_a.frameMs(13);
+    QTest::newRow("before every file") << T0 - 60000 << m_a.frameMs(0);
+    QTest::newRow("in the gap") << m_a.endMs() + 600000 << m_b.frameMs(0);
+    QTest::newRow("in the second file") << m_b.frameMs(7) << m_b.frameMs(7);
+    QTest::newRow("past the end: the last frame") << m_b.endMs() + 5000 << m_b.endMs();
+}
+
+void TestViewCell::showsTheFrameAtTheStart()
+{
+    QFETCH(qint64, start);
+    QFETCH(qint64, expected);
+    ViewCell cell;
+    Watcher watcher(&cell);
+    cell.setRelayPath(newStore({m_a, m_b}));
+    cell.setStartTimestamp(double(start));
+    cell.setEndTimestamp(double(m_b.endMs() + 1000));
+
+    showFirstFrame(cell, watcher);
+    QCOMPARE(watcher.frames[0].cameraTime, expected);
+    QCOMPARE(watcher.frames[0].signalledTime, expected);
+    QCOMPARE(cell.playState(), 2);
+    // Paused: nothing more arrives on its own.
+    QTest::qWait(300);
+    QCOMPARE(watcher.frames.size(), 1);
+    QCOMPARE(cell.playState(), 2);
+}
+
+void TestViewCell::playsFromTheStartToTheEnd_data()
+{
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<qint64>("first");
+    QTest::newRow("1x from a frame") << m_a.frameMs(20) << 0.0 << m_a.frameMs(20);
+    QTest::newRow("4x between frames") << m_a.frameMs(5) + 1 << 2.0 << m_a.frameMs(6);
+    QTest::newRow("8x from before the file") << T0 - 3000 << 3.0 << m_a.frameMs(0);
+}
+
+void TestViewCell::playsFromTheStartToTheEnd()
+{
+    QFETCH(qint64, start);
+    QFETCH(double, speed);
+    QFETCH(qint64, first);
+    ViewCell cell;
+    Watcher watcher(&cell);
+    cell.setRelayPath(newStore({m_a}));
+    cell.setStartTimestamp(double(start));
+    cell.setEndTimestamp(double(m_a.endMs() + 1000));
+    cell.setPlayspeed(speed);
+
+    playToEnd(cell, watcher);
+    QCOMPARE(watcher.states, (QVector<int>{0, 1}));
+    const QVector<qint64> times = watcher.times();
+    QVERIFY(!times.isEmpty());
+    QCOMPARE(times.first(), first);
+    for (int i = 0; i < times.size(); ++i) {
+        QVERIFY2((times[i] - T0) % 100 == 0, "every camera time is a frame's own");
+        if (i > 0)
+            QVERIFY2(times[i] > times[i - 1], "camera time only moves forward");
+    }
+    // The end: stopped on the last frame.
+    QCOMPARE(times.last(), m_a.endMs());
+    QCOMPARE(qint64(cell.cameraTime()), m_a.endMs());
+    QCOMPARE(cell.playState(), 1);
+}
+
+void TestViewCell::pauseHoldsAndNextFrameSteps()
+{
+    ViewCell cell;
+    Watcher watcher(&cell);
+    cell.setRelayPath(newStore({m_a}));
+    cell.setStartTimestamp(double(T0));
+    cell.setEndTimestamp(double(m_a.endMs() + 1000));
+
+    cell.Play();
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.frames.size() >= 3, Patience);
+    cell.Pause();
+    QCOMPARE(cell.playState(), 2);
+    const int held = watcher.frames.size();
+    const qint64 at = qint64(cell.cameraTime());
+    QTest::qWait(400);
+    QCOMPARE(watcher.frames.size(), held);
+
+    cell.NextFrame();
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.frames.size(), held + 1, Patience);
+    QCOMPARE(qint64(cell.cameraTime()), at + 100);
+    cell.NextFrame();
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.frames.size(), held + 2, Patience);
+    QCOMPARE(qint64(cell.cameraTime()), at + 200);
+    QCOMPARE(cell.playState(), 2);
+
+    // Resume: frames follow on from where the steps left off.
+    cell.Play();
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.frames.size() > held + 2, Patience);
+    QVERIFY(watcher.frames[held + 2].cameraTime > at + 200);
+}
+
+void TestViewCell::playsAcrossAGapBetweenFiles()
+{
+    ViewCell cell;
+    Watcher watcher(&cell);
+    cell.setRelayPath(newStore({m_b, m_a}));  // rows out of time order
+    cell.setStartTimestamp(double(m_a.frameMs(25)));
+    cell.setEndTimestamp(double(m_b.endMs() + 1000));
+
+    // An hour-long gap: finishing at all means the gap was skipped.
+    playToEnd(cell, watcher);
+    QVector<qint64> expected;
+    for (int i = 25; i < m_a.frames; ++i)
+        expected.append(m_a.frameMs(i));
+    for (int i = 0; i < m_b.frames; ++i)
+        expected.append(m_b.frameMs(i));
+    QCOMPARE(watcher.times(), expected);
+    QCOMPARE(cell.playState(), 1);
+}
+
+void TestViewCell::newStartTakesEffectAtStopAndPlay()
+{
+    ViewCell cell;
+    Watcher watcher(&cell);
+    cell.setRelayPath(newStore({m_a}));
+    cell.setStartTimestamp(double(m_a.frameMs(0)));
+    cell.setEndTimestamp(double(m_a.endMs() + 1000));
+
+    cell.Play();
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.frames.size() >= 2, Patience);
+    cell.setStartTimestamp(double(m_a.frameMs(25)));
+    const int before = watcher.frames.size();
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.frames.size() > before, Patience);
+    QVERIFY2(watcher.frames[before].cameraTime < m_a.frameMs(10),
+             "a new start alone does not move a running play");
+
+    cell.Stop();
+    QCOMPARE(cell.playState(), 1);
+    const int stopped = watcher.frames.size();
+    cell.Play();
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.frames.size() > stopped, Patience);
+    QCOMPARE(watcher.frames[stopped].cameraTime, m_a.frameMs(25));
+}
+
+void TestViewCell::metadataFollowsThePresentedFrame()
+{
+    ViewCell cell;
+    Watcher watcher(&cell);
+    cell.setRelayPath(newStore({m_a}));
+    cell.setStartTimestamp(double(T0));
+    cell.setEndTimestamp(double(m_a.endMs() + 1000));
+    cell.setPlayspeed(1);
+
+    playToEnd(cell, watcher);
+    QVERIFY(watcher.frames.size() > 5);
+    int withPeople = 0;
+    for (const Presented &p : watcher.frames) {
+        // The generator writes one sample per frame, stamped with the frame's
+        // camera time.
+        QCOMPARE(p.metj.value("Tag").toString(), QString("MetaData"));
+        const QDateTime stamp =
+            QDateTime::fromString(p.metj.value("Time").toString(), Qt::ISODateWithMs);
+        QCOMPARE(stamp.toMSecsSinceEpoch(), p.cameraTime);
+        const QVariantList objects =
+            p.metj.value("Frame").toMap().value("Objects").toList();
+        withPeople += !objects.isEmpty();
+        for (const QVariant &object : objects)
+            QVERIFY(object.toMap().value("Height").toDouble() > 1000);
+    }
+    QVERIFY2(withPeople > 0, "someone walks through in the recording");
+}
+
+void TestViewCell::skipsMissingAndDamagedFiles()
+{
+    Recording missing = m_a;
+    missing.path = m_dir.filePath("deleted.mp4");
+    missing.startMs = m_a.endMs() + 60000;
+    QFile::copy(m_a.path, missing.path);
+    Recording damaged = missing;
+    damaged.path = m_dir.filePath("damaged.mp4");
+    damaged.startMs = missing.startMs + 60000;
+    QFile garbage(damaged.path);
+    QVERIFY(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, '\x5a'));
+    garbage.close();
+
+    ViewCell cell;
+    Watcher watcher(&cell);
+    cell.setRelayPath(newStore({m_a, missing, damaged, m_b}));
+    QVERIFY(QFile::remove(missing.path));
+    cell.setStartTimestamp(double(m_a.frameMs(28)));
+    cell.setEndTimestamp(double(m_b.endMs() + 1000));
+
+    playToEnd(cell, watcher);
+    const QVector<qint64> times = watcher.times();
+    QVERIFY(times.size() >= 2);
+    QCOMPARE(times.first(), m_a.frameMs(28));
+    QCOMPARE(times.last(), m_b.endMs());
+    for (qint64 t : times)
+        QVERIFY(t <= m_a.endMs() || t >= m_b.startMs);
+}
+
+void TestViewCell::emptyStoreStopsAtOnce()
+{
+    ViewCell cell;
+    Watcher watcher(&cell);
+    cell.setRelayPath(m_dir.filePath("no-store-here"));
+    cell.setStartTimestamp(double(T0));
+    cell.setEndTimestamp(double(T0 + 10000));
+
+    playToEnd(cell, watcher);
+    QCOMPARE(watcher.frames.size(), 0);
+    QVERIFY2(!QFileInfo::exists(m_dir.filePath("no-store-here")), "reading creates nothing");
+}
+
+void TestViewCell::presentsToTheSurface_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("planar YUV") << int(QVideoFrame::Format_YUV420P);
+    QTest::newRow("32-bit RGB") << int(QVideoFrame::Format_RGB32);
+}
+
+void TestViewCell::presentsToTheSurface()
+{
+    QFETCH(int, format);
+    ViewCell cell;
+    Watcher watcher(&cell);
+    FakeSurface surface{QVideoFrame::PixelFormat(format)};
+    cell.setVideoSurface(&surface);
+    cell.setRelayPath(newStore({m_empty}));
+    cell.setStartTimestamp(double(T0));
+    cell.setEndTimestamp(double(T0 + 2000));
+
+    showFirstFrame(cell, watcher);
+    QCOMPARE(surface.presented, 1);
+    QVERIFY(surface.isActive());
+    QCOMPARE(surface.surfaceFormat().frameSize(), QSize(640, 480));
+    QCOMPARE(int(surface.surfaceFormat().pixelFormat()), format);
+    QCOMPARE(cell.resolution(), QSizeF(640, 480));
+
+    // The generator's empty room: the wall across the middle, the cabinet in
+    // the top-left corner and the light floor tiles.
+    const QRgb wall = 0x4a4d55, cabinetTop = 0x8a6a48;
+    const QRgb wallSeen = pixelOf(surface.last, 64, 240);
+    const QRgb cabinetSeen = pixelOf(surface.last, 69, 50);
+    const QRgb floorSeen = pixelOf(surface.last, 352, 48);
+    if (format == QVideoFrame::Format_RGB32) {
+        QVERIFY2(near(wallSeen, wall, 10), qPrintable(QString::number(wallSeen, 16)));
+        QVERIFY2(near(cabinetSeen, cabinetTop, 10), qPrintable(QString::number(cabinetSeen, 16)));
+        QVERIFY2(near(floorSeen, 0xcecac7, 20), qPrintable(QString::number(floorSeen, 16)));
+    } else {
+        QVERIFY(qAbs(qRed(wallSeen) - lumaOf(wall)) <= 4);
+        QVERIFY(qAbs(qRed(cabinetSeen) - lumaOf(cabinetTop)) <= 4);
+        QVERIFY(qAbs(qRed(floorSeen) - 191) <= 10);
+    }
+
+    // A surface attached later gets the current picture at once.
+    FakeSurface late{QVideoFrame::PixelFormat(format)};
+    cell.setVideoSurface(&late);
+    QCOMPARE(late.presented, 1);
+    QVERIFY(!surface.isActive());
+    cell.setVideoSurface(nullptr);
+}
+
+void TestViewCell::speedChangeKeepsThePosition()
+{
+    ViewCell cell;
+    Watcher watcher(&cell);
+    cell.setRelayPath(newStore({m_a}));
+    cell.setStartTimestamp(double(T0));
+    cell.setEndTimestamp(double(m_a.endMs() + 1000));
+
+    cell.Play();
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.frames.size() >= 3, Patience);
+    const qint64 at = qint64(cell.cameraTime());
+    cell.setPlayspeed(3);
+    QTRY_VERIFY_WITH_TIMEOUT(!watcher.states.isEmpty() && watcher.states.last() == 1, Patience);
+    const QVector<qint64> times = watcher.times();
+    const int index = times.indexOf(at);
+    QVERIFY(index >= 0 && index + 1 < times.size());
+    QVERIFY2(times[index + 1] - at < 1000, "no jump when the speed changes");
+    QCOMPARE(times.last(), m_a.endMs());
+}
+
+QTEST_MAIN(TestViewCell)
+#include "tst_viewcell.moc"
