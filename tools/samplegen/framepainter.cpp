@@ -121,25 +121,29 @@ void FramePainter::paintPerson(const Yuv420 &pic, const PersonPose &pose) const
 {
     const CameraModel &cam = m_scene.camera();
     const Person &p = *pose.person;
+    auto ellipseAt = [&](double x, double y, double z, double rx, double ry, Colour c) {
+        const Vec2 centre = cam.toPixel(x, y, z);
+        const Vec2 s = cam.scaleAt(z);
+        fillEllipse(pic, centre.x, centre.y, rx * s.x, ry * s.y, c);
+    };
+    // Away from the middle of the picture the perspective shows the body's
+    // side: sweep its cross-section from the shoes up to the shoulders,
+    // farthest first.
+    const Colour shoes = colour(0x202020);
+    const Colour trousers = colour(p.shirt == 0x303030 ? 0x1e3050 : 0x2e2e38);
+    const Colour shirt = colour(p.shirt);
+    ellipseAt(pose.x, pose.y, p.height * 0.04, 150, 110, shoes);
+    for (double level : {0.2, 0.35, 0.5})
+        ellipseAt(pose.x, pose.y, p.height * level, 170, 110, trousers);
+    for (double level : {0.55, 0.62, 2.0 / 3, 0.74, 0.82})
+        ellipseAt(pose.x, pose.y, p.height * level, level < 0.8 ? 200 : 235, 135, shirt);
     // Arms swing with the stride.
     const double stride = std::sin(pose.y / 300.0 + p.swayPhase);
-    const double shoulderZ = p.height * 0.82;
-    const Vec2 s = cam.scaleAt(shoulderZ);
-    const Vec2 body = cam.toPixel(pose.x, pose.y, shoulderZ);
-    const Colour shirt = colour(p.shirt);
-    const Colour darker = colour(((p.shirt >> 1) & 0x7f7f7f));
-    const double handZ = p.height * 0.68;
-    const Vec2 hs = cam.scaleAt(handZ);
-    for (int side = -1; side <= 1; side += 2) {
-        const Vec2 hand = cam.toPixel(pose.x + side * 215, pose.y + side * stride * 140 * -p.direction,
-                                      handZ);
-        fillEllipse(pic, hand.x, hand.y, 60 * hs.x, 60 * hs.y, darker);
-    }
-    fillEllipse(pic, body.x, body.y, 235 * s.x, 135 * s.y, shirt);
-    const double headZ = p.height - 110;
-    const Vec2 hsz = cam.scaleAt(headZ);
-    const Vec2 head = cam.toPixel(pose.x, pose.y - p.direction * 20, headZ);
-    fillEllipse(pic, head.x, head.y, 100 * hsz.x, 110 * hsz.y, colour(p.hair));
+    const Colour sleeve = colour((p.shirt >> 1) & 0x7f7f7f);
+    for (int side = -1; side <= 1; side += 2)
+        ellipseAt(pose.x + side * 215, pose.y + side * stride * 140 * -p.direction,
+                  p.height * 0.68, 60, 60, sleeve);
+    ellipseAt(pose.x, pose.y - p.direction * 20, p.height - 110, 100, 110, colour(p.hair));
 }
 
 void FramePainter::paint(int frame, const Yuv420 &picture) const
