@@ -21,9 +21,12 @@
 // A service registers its future type once, while the application object is
 // constructed:
 //
-//     QuickFuture::registerType<Reply>("QFuture<Reply>", replyToMap);
+//     QuickFuture::registerType<VideoImporter::Reply>("QFuture<VideoImporter::Reply>",
+//                                                     replyToMap);
 //
-// The name must be the one moc sees in the service's invokable signatures.
+// The name must be exactly the one moc sees in the service's invokable
+// signatures: QML finds the return type by that text. Write the qualified
+// name there too (QFuture<VideoImporter::Reply>, not QFuture<Reply>).
 namespace QuickFuture {
 
 class VariantWrapperBase
