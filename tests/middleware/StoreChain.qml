@@ -1,0 +1,68 @@
+import QtQuick 2.0
+import Qt.labs.settings 1.0
+import QRedux 1.0
+import Countproof.Testing 1.0
+import Tallyscope.store 1.0
+import Tallyscope.actions 1.0
+import Tallyscope.reducers 1.0
+
+// The application's store assembled as main assembles it (counter, video,
+// system, then the synchronising middleware; the real reducer; Actions wired
+// to its dispatch), over stand-ins registered in ObjectStore first.
+// One chain per test file: StoreProvider only follows the store it mirrors.
+Item {
+    id: chain
+
+    property alias cell: cell
+    property alias abortDialog: abortDialog
+    property alias importErrorDialog: importErrorDialog
+    property alias errorDialog: errorDialog
+    property alias timelineChart: timelineChart
+    property alias settings: settings
+
+    // What ObjectStore.window gets; the system middleware drives it.
+    property var window: null
+    // False leaves ObjectStore.viewCell null, as on a platform without a cell.
+    property bool withCell: true
+
+    property var store: null
+
+    ViewCellStandIn {
+        id: cell
+        startTimestamp: StoreProvider.videoPlayTimestamp
+    }
+    AbortDialogStandIn { id: abortDialog }
+    ErrorDialogStandIn { id: importErrorDialog }
+    ErrorDialogStandIn { id: errorDialog }
+    TimelineChartStandIn { id: timelineChart }
+
+    Settings {
+        id: settings
+        category: "Main"
+        property string lastOpenVideoFolder: ""
+    }
+
+    // `reducer` replaces App.reducer where a test must inject a fault.
+    function build(reducer) {
+        settings.lastOpenVideoFolder = "";
+        ObjectStore.window = window;
+        ObjectStore.viewCell = withCell ? cell : null;
+        ObjectStore.abortDialog = abortDialog;
+        ObjectStore.importErrorDialog = importErrorDialog;
+        ObjectStore.errorDialog = errorDialog;
+        ObjectStore.timelineChart = timelineChart;
+
+        var middlewares = QRedux.applyMiddleware(
+                    CounterMiddleware.create(StoreProvider, ObjectStore),
+                    VideoMiddleware.create(StoreProvider, ObjectStore, settings),
+                    SystemMiddleware.create(StoreProvider, ObjectStore),
+                    QRedux.syncMiddleware(StoreProvider));
+        store = QRedux.createStore(reducer || App.reducer, middlewares);
+        Actions.dispatch = store.dispatch;
+        Actions.startApp();
+    }
+
+    function state() {
+        return store.getState();
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Test-only singleton (module Countproof.Testing 1.0, SampleFiles): files
+// for QML tests in a folder of their own that lives as long as the engine.
+// Recordings come from the generator named by COUNTPROOF_SAMPLEGEN.
+class SampleFiles : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString folder READ folder CONSTANT)
+
+public:
+    QString folder() const { return m_dir.path(); }
+
+    // Runs the generator with --out <folder>/<fileName> and `arguments`;
+    // returns the recording's absolute path, "" (with a warning) on failure.
+    Q_INVOKABLE QString generate(const QString &fileName, const QStringList &arguments);
+    // Writes `content` (UTF-8) to <folder>/<fileName>; returns its path.
+    Q_INVOKABLE QString write(const QString &fileName, const QString &content);
+    // The UTF-8 text of a file, "" when it cannot be read.
+    Q_INVOKABLE QString read(const QString &path) const;
+    Q_INVOKABLE bool exists(const QString &path) const;
+
+private:
+    QTemporaryDir m_dir;
+};
