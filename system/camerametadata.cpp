@@ -1,0 +1,102 @@
+#include "camerametadata.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <limits>
+
+namespace CameraMetadata {
+
+namespace {
+
+// parseJson without the variant conversion: metadata packets come with every
+// frame, and only a few keys of each are read.
+QJsonObject parseObject(const QString &text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        qWarning().noquote() << QStringLiteral("JSON::parse() error: ") + error.errorString();
+        qWarning().noquote() << text;
+        return QJsonObject();
+    }
+    return document.object();
+}
+
+// A time no video range contains, so that the range filter drops the sample.
+constexpr qint64 NoTime = std::numeric_limits<qint64>::min();
+
+qint64 isoTimeMs(const QString &text)
+{
+    const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    return time.isValid() ? time.toMSecsSinceEpoch() : NoTime;
+}
+
+} // namespace
+
+const QStringList &ruleTypes()
+{
+    static const QStringList types{
+        QStringLiteral("Counting"),          QStringLiteral("LineDetection"),
+        QStringLiteral("FieldDetection"),    QStringLiteral("LoiteringDetection"),
+        QStringLiteral("NonDetectionField"), QStringLiteral("FlowPathCounting"),
+    };
+    return types;
+}
+
+QVariantMap parseJson(const QString &text)
+{
+    return parseObject(text).toVariantMap();
+}
+
+QList<AnalyticsRule> parseRules(const QString &text)
+{
+    const QVariantMap root = parseJson(text);
+    QList<AnalyticsRule> rules;
+    for (const QString &type : ruleTypes()) {
+        const auto found = root.constFind(type);
+        if (found == root.constEnd())
+            continue;
+        // QVariantMap keys are ordered by UTF-16 code units.
+        const QVariantMap names = found->toMap();
+        for (auto name = names.keyBegin(); name != names.keyEnd(); ++name)
+            rules.append({*name, type});
+    }
+    return rules;
+}
+
+QList<CountingInfo> parseCountingInfo(const QString &text, qint64 packetTime)
+{
+    const QJsonArray data = parseObject(text).value(QLatin1String("Data")).toArray();
+    QList<CountingInfo> samples;
+    for (const QJsonValue &element : data) {
+        const QJsonArray counting = element.toObject().value(QLatin1String("CountingInfo")).toArray();
+        for (const QJsonValue &value : counting) {
+            const QJsonObject sample = value.toObject();
+            CountingInfo info;
+            info.in = sample.value(QLatin1String("In")).toInt();
+            info.out = sample.value(QLatin1String("Out")).toInt();
+            info.ruleName = sample.value(QLatin1String("RuleName")).toString();
+            info.time = packetTime > 0 ? packetTime
+                                       : isoTimeMs(sample.value(QLatin1String("Time")).toString());
+            samples.append(info);
+        }
+    }
+    return samples;
+}
+
+QList<CountingInfo> filterCountingInfo(const QList<CountingInfo> &samples, qint64 startMs,
+                                       qint64 endMs)
+{
+    QList<CountingInfo> kept;
+    for (const CountingInfo &sample : samples) {
+        if (sample.time >= startMs && sample.time <= endMs)
+            kept.append(sample);
+    }
+    return kept;
+}
+
+} // namespace CameraMetadata

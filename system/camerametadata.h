@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+// The camera's analytics as it is stored in a recording: the rule set (JSON
+// user data, stored once) and the counting samples of the metadata packets.
+// Pure functions; they run on the import job's worker thread.
+namespace CameraMetadata {
+
+struct AnalyticsRule
+{
+    QString name;
+    QString type;
+};
+
+struct CountingInfo
+{
+    qint32 in = 0;
+    qint32 out = 0;
+    qint64 time = 0;  // ms since the Unix epoch
+    QString ruleName;
+};
+
+// Rule types in the order they are looked for in the rules text.
+const QStringList &ruleTypes();
+
+// Top-level object of a JSON text; empty when the text does not parse or is
+// not an object. A parse error logs two warnings: the error, then the text.
+QVariantMap parseJson(const QString &text);
+
+// Rules of every known type, types in ruleTypes() order, names ascending.
+QList<AnalyticsRule> parseRules(const QString &text);
+
+// Samples of one metadata packet, in document order. A positive `packetTime`
+// (ms) is every sample's time; otherwise each sample's own "Time" text is.
+QList<CountingInfo> parseCountingInfo(const QString &text, qint64 packetTime);
+
+// Samples whose time lies in [startMs, endMs], order kept.
+QList<CountingInfo> filterCountingInfo(const QList<CountingInfo> &samples, qint64 startMs,
+                                       qint64 endMs);
+
+} // namespace CameraMetadata

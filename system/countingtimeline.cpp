@@ -1,0 +1,72 @@
+#include "countingtimeline.h"
+
+#include <QDebug>
+#include <QHash>
+
+#include <algorithm>
+
+namespace CameraMetadata {
+
+QString timelineKey(const QString &ruleName, const QString &ruleType)
+{
+    return ruleName + QLatin1Char('@') + ruleType;
+}
+
+void addRecord(Timeline &timeline, qint32 in, qint32 out, qint64 time)
+{
+    TimelineRecord last;
+    last.timestamp = -1;
+    if (!timeline.records.isEmpty())
+        last = timeline.records.constLast();
+
+    TimelineRecord record;
+    record.accIn = last.accIn + in;
+    record.accOut = last.accOut + out;
+    record.in = in;
+    record.out = out;
+    record.timestamp = time;
+    if (last.timestamp == time) {
+        record.in = last.in + in;
+        record.out = last.out + out;
+        timeline.records.last() = record;
+    } else {
+        timeline.records.append(record);
+    }
+}
+
+Timelines buildTimelines(const QList<AnalyticsRule> &rules, const QList<CountingInfo> &samples,
+                         qint64 startMs, qint64 endMs)
+{
+    Timelines timelines;
+    QHash<QString, QString> typeOfName;  // two rules of one name: the later type wins
+    for (const AnalyticsRule &rule : rules) {
+        Timeline timeline;
+        timeline.startTimestamp = startMs;
+        timeline.endTimestamp = endMs;
+        addRecord(timeline, 0, 0, startMs);
+        timelines.insert(timelineKey(rule.name, rule.type), timeline);
+        typeOfName.insert(rule.name, rule.type);
+    }
+
+    for (const CountingInfo &sample : samples) {
+        const auto type = typeOfName.constFind(sample.ruleName);
+        if (type == typeOfName.constEnd()) {
+            qWarning().noquote() << "Unexcepted Rule Found:" << sample.ruleName;
+            continue;
+        }
+        Timeline &timeline = timelines[timelineKey(sample.ruleName, *type)];
+        addRecord(timeline, sample.in, sample.out, sample.time);
+        timeline.globalMaxIn = std::max(timeline.globalMaxIn, sample.in);
+        timeline.globalMaxOut = std::max(timeline.globalMaxOut, sample.out);
+    }
+
+    for (const AnalyticsRule &rule : rules) {
+        Timeline &timeline = timelines[timelineKey(rule.name, rule.type)];
+        addRecord(timeline, 0, 0, endMs);
+        timeline.totalIn = timeline.records.constLast().accIn;
+        timeline.totalOut = timeline.records.constLast().accOut;
+    }
+    return timelines;
+}
+
+} // namespace CameraMetadata
