@@ -1,0 +1,36 @@
+#!/bin/sh
+# Creates the demo recordings in a folder unless they are already there:
+# two recordings of one morning with a gap between them, and a third on the
+# next day. Each comes with its ground truth (Second,In,Out) beside it.
+#   usage: scripts/make-samples.sh <countproof-samplegen> <folder>
+set -eu
+
+if [ $# -ne 2 ]; then
+    echo "usage: $0 <countproof-samplegen> <folder>" >&2
+    exit 2
+fi
+generator=$1
+folder=$2
+
+mkdir -p "$folder"
+
+make_sample() {
+    name=$1
+    shift
+    if [ -f "$folder/$name" ]; then
+        return 0
+    fi
+    # Write beside the final name first, so that an interrupted run leaves
+    # no half-written recording behind.
+    partial="$folder/partial-$name"
+    "$generator" --out "$partial" --truth "$folder/${name%.*}-truth.csv" \
+        --flow-path --exclusive-area "$@"
+    mv "$partial" "$folder/$name"
+}
+
+make_sample "door-2017-07-18-1000.mp4" --start 2017-07-18T10:00:00.400+08:00 \
+    --duration 120 --seed 1 --people 30
+make_sample "door-2017-07-18-1003.3gp" --start 2017-07-18T10:03:30.000+08:00 \
+    --duration 90 --seed 2 --people 20
+make_sample "door-2017-07-19-1415.mp4" --start 2017-07-19T14:15:00.000+08:00 \
+    --duration 60 --seed 3 --people 14 --miss-rate 0.1 --double-rate 0.05
