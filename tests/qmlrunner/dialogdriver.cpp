@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QQmlEngine>
+#include <QWindow>
 #include <QtDebug>
 
 namespace {
@@ -53,6 +54,12 @@ void DialogDriver::poll()
     if (!modal || !modal->isVisible())
         return;
     if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+        // Answer once the dialog is on screen, as a user would; a dialog
+        // that is never exposed is answered after a while all the same.
+        QWindow *window = dialog->windowHandle();
+        if (window && !window->isExposed() && ++m_unexposedPolls < 50)
+            return;
+        m_unexposedPolls = 0;
         answer(dialog);
         return;
     }
@@ -77,6 +84,7 @@ void DialogDriver::answer(QFileDialog *dialog)
     entry.insert(QStringLiteral("save"), dialog->acceptMode() == QFileDialog::AcceptSave);
     entry.insert(QStringLiteral("chosen"), files);
     entry.insert(QStringLiteral("expected"), expected);
+    emit fileDialogShown(entry);
     m_handled.append(entry);
     emit handledChanged();
 

@@ -39,6 +39,9 @@ public:
 
 signals:
     void handledChanged();
+    // Emitted while the dialog is open, before it is answered: a handler
+    // sees the program's state at the moment the dialog appeared.
+    void fileDialogShown(const QVariantMap &dialog);
 
 private:
     void poll();
@@ -47,4 +50,5 @@ private:
     QQueue<QStringList> m_answers;
     QVariantList m_handled;
     QTimer m_timer;
+    int m_unexposedPolls = 0;
 };
