@@ -12,6 +12,7 @@ extern "C" {
 
 #if defined(_WIN32)
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -23,6 +24,8 @@ namespace {
 // stay far below them.
 constexpr uint64_t MaxUserDataBox = 16u << 20;
 constexpr uint64_t MaxMovieBox = 256u << 20;
+// Children visited per container; real files have a few dozen.
+constexpr int MaxBoxesPerContainer = 100000;
 
 bool fail(std::string *error, const char *reason)
 {
@@ -139,7 +142,9 @@ template<typename Visit>
 void forEachBox(std::FILE *f, uint64_t from, uint64_t to, Visit visit)
 {
     Box box;
-    for (uint64_t pos = from; readBoxHeader(f, pos, to, &box); pos = box.end) {
+    int count = 0;
+    for (uint64_t pos = from; count++ < MaxBoxesPerContainer && readBoxHeader(f, pos, to, &box);
+         pos = box.end) {
         if (!visit(box))
             return;
     }
@@ -150,8 +155,10 @@ void forEachBoxInMemory(const std::string &data, Visit visit)
 {
     const auto *bytes = reinterpret_cast<const uint8_t *>(data.data());
     Box box;
-    for (uint64_t pos = 0;
-         boxAt(bytes + pos, data.size() - pos, pos, data.size(), &box); pos = box.end) {
+    int count = 0;
+    for (uint64_t pos = 0; count++ < MaxBoxesPerContainer
+                           && boxAt(bytes + pos, data.size() - pos, pos, data.size(), &box);
+         pos = box.end) {
         if (!visit(box))
             return;
     }
@@ -204,8 +211,19 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 FilePtr openFile(const std::string &utf8Path, const char *mode)
 {
-    // Linux paths are bytes; the UTF-8 form is the native one.
+#if defined(_WIN32)
+    // Windows opens non-ASCII names only through the wide API.
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8Path.c_str(), -1, nullptr, 0);
+    if (n <= 0)
+        return nullptr;
+    std::wstring wide(size_t(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8Path.c_str(), -1, &wide[0], n);
+    const std::wstring wideMode(mode, mode + std::strlen(mode));
+    return FilePtr(_wfopen(wide.c_str(), wideMode.c_str()));
+#else
+    // Paths are bytes here; UTF-8 is the native form.
     return FilePtr(std::fopen(utf8Path.c_str(), mode));
+#endif
 }
 
 bool findMovieBox(std::FILE *f, uint64_t fileEnd, Box *moov, bool *moovIsLast)

@@ -42,3 +42,7 @@ int runSamplegen(const QStringList &arguments, QByteArray *output = nullptr);
 
 // Opens `path` through Clipscan_InitialW and reads it to the end.
 ReadResult readRecording(const QString &path);
+
+// Rewrites a recording's timed-text metadata track as a timed-metadata
+// ('mett') track; empty on failure.
+QByteArray toTimedMetadataTrack(QByteArray bytes);

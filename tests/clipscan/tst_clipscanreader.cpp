@@ -11,7 +11,6 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 #include <functional>
 
@@ -61,34 +60,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Rewrites a recording's timed-text track as a timed-metadata track in place:
-// handler 'meta', sample entry 'mett' ("application/json", padded to the
-// old entry's size with a 'free' box) and each sample's 2-byte length prefix
-// overwritten with spaces, which JSON allows before a document.
-QByteArray toTimedMetadataTrack(QByteArray bytes)
-{
-    const int moov = bytes.lastIndexOf("moov") - 4;
-    const int handler = bytes.indexOf(QByteArray("hdlr") + QByteArray(8, 0) + "sbtl", moov);
-    const int entry = bytes.indexOf("tx3g", moov) - 4;
-    if (moov < 0 || handler < 0 || entry < 0)
-        return QByteArray();
-    bytes.replace(handler + 12, 4, "meta");
-    const int size = qFromBigEndian<quint32>(bytes.constData() + entry);
-    QByteArray mett = QByteArray("mett") + QByteArray(6, 0) + QByteArray::fromHex("0001")
-                      + QByteArray(1, 0) + QByteArray("application/json") + QByteArray(1, 0);
-    const int pad = size - 4 - mett.size();
-    if (pad < 8)
-        return QByteArray();
-    mett = QByteArray(4, 0) + mett + QByteArray(4, 0) + "free" + QByteArray(pad - 8, 0);
-    qToBigEndian<quint32>(quint32(size), mett.data());
-    qToBigEndian<quint32>(quint32(pad), mett.data() + size - pad);
-    bytes.replace(entry, size, mett);
-    for (int at = bytes.indexOf("{\"Tag\":\"MetaData\""); at > 0 && at < moov;
-         at = bytes.indexOf("{\"Tag\":\"MetaData\"", at + 1))
-        bytes.replace(at - 2, 2, "  ");
-    return bytes;
 }
 
 }  // namespace
