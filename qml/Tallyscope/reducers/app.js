@@ -1,7 +1,12 @@
 .pragma library
 .import "qrc:///QRedux/qredux.js" as QRedux
+.import "timeline.js" as Timeline
+"use strict";
 
-// The application's one reducer.
+// The application's one reducer: a pure function from the state and an
+// action to the next state. Cases never change the old state (the manual
+// counter's increment is the one exception); they return a new top-level
+// object that shares every value they do not replace.
 
 var initialState = {
     videoRelayPath: "recording",
@@ -48,7 +53,454 @@ var initialState = {
     timelineRecords: []
 };
 
-var cases = {};
+// The timeline and sequence-number algebra, under the module's own name.
+var truncTimestamp = Timeline.truncTimestamp;
+var clamp = Timeline.clamp;
+var createTimeRange = Timeline.createTimeRange;
+var sortTimeRange = Timeline.sortTimeRange;
+var seqNumTableCreate = Timeline.seqNumTableCreate;
+var calcSeqNumber = Timeline.calcSeqNumber;
+var calcTimestampBySeqNum = Timeline.calcTimestampBySeqNum;
+var seqNumTableFindRange = Timeline.seqNumTableFindRange;
+var addSeqNumberToTimelines = Timeline.addSeqNumberToTimelines;
+var filterTimelineRecordWithInvalidSeqNum = Timeline.filterTimelineRecordWithInvalidSeqNum;
+var truncVideoTimelines = Timeline.truncVideoTimelines;
+var createTimeline = Timeline.createTimeline;
+var binarySearch = Timeline.binarySearch;
+var binaryIndexOfNearestLTE = Timeline.binaryIndexOfNearestLTE;
+var binaryInsert = Timeline.binaryInsert;
+
+// ---- Object helpers --------------------------------------------------------
+
+function has(object, key) {
+    return Object.prototype.hasOwnProperty.call(object, key);
+}
+
+// Shallow: later sources win; null and undefined sources are skipped.
+function assign(target) {
+    for (var i = 1; i < arguments.length; i++) {
+        var source = arguments[i];
+        if (source === undefined || source === null)
+            continue;
+        for (var key in source)
+            target[key] = source[key];
+    }
+    return target;
+}
+
+function last(list) {
+    return list.length > 0 ? list[list.length - 1] : undefined;
+}
+
+// A key present with the value undefined counts as present.
+function pick(object, keys) {
+    var result = {};
+    for (var i = 0; i < keys.length; i++) {
+        if (has(object, keys[i]))
+            result[keys[i]] = object[keys[i]];
+    }
+    return result;
+}
+
+function defaults(target) {
+    for (var i = 1; i < arguments.length; i++) {
+        var source = arguments[i];
+        if (source === undefined || source === null)
+            continue;
+        for (var key in source) {
+            if (target[key] === undefined)
+                target[key] = source[key];
+        }
+    }
+    return target;
+}
+
+function byTimestamp(record) {
+    return record.timestamp;
+}
+
+// ---- Counters --------------------------------------------------------------
+
+// The camera's counts of the current rule within the second of `timestamp`
+// and up to it. A rule without a camera timeline leaves the numbers alone.
+function refreshVideoCounter(state, timestamp) {
+    if (!has(state.videoTimelines, state.currentRule))
+        return state;
+    var records = state.videoTimelines[state.currentRule].records;
+    var t = truncTimestamp(timestamp);
+    var updates = { counterCurrentIn: 0, counterCurrentOut: 0,
+                    counterCurrentAccIn: 0, counterCurrentAccOut: 0 };
+    var index = binarySearch(records, t, byTimestamp);
+    if (index >= 0) {
+        updates.counterCurrentIn = records[index]["in"];
+        updates.counterCurrentOut = records[index].out;
+    }
+    // Running totals come with the records, so the total up to any second
+    // is the one of the last record at or before it.
+    index = binaryIndexOfNearestLTE(records, t, byTimestamp);
+    if (index >= 0) {
+        updates.counterCurrentAccIn = records[index].accIn;
+        updates.counterCurrentAccOut = records[index].accOut;
+    }
+    return assign({}, state, updates);
+}
+
+// The manual counts of the current rule at the current second.
+function refreshManualCounter(state) {
+    var updates = { manualCounterTotalIn: 0, manualCounterTotalOut: 0,
+                    manualCounterCurrentIn: 0, manualCounterCurrentOut: 0,
+                    manualCounterCurrentAccIn: 0, manualCounterCurrentAccOut: 0 };
+    if (has(state.manualCounterTimelines, state.currentRule)) {
+        var timeline = state.manualCounterTimelines[state.currentRule];
+        var records = timeline.records;
+        var t = truncTimestamp(state.videoCurrentTimestamp);
+        updates.manualCounterTotalIn = timeline.totalIn;
+        updates.manualCounterTotalOut = timeline.totalOut;
+        var index = binarySearch(records, t, byTimestamp);
+        if (index >= 0) {
+            updates.manualCounterCurrentIn = records[index]["in"];
+            updates.manualCounterCurrentOut = records[index].out;
+        }
+        // Manual records carry no running totals: sum them up to t.
+        for (var i = 0; i < records.length && records[i].timestamp <= t; i++) {
+            updates.manualCounterCurrentAccIn += records[i]["in"];
+            updates.manualCounterCurrentAccOut += records[i].out;
+        }
+    }
+    return assign({}, state, updates);
+}
+
+function startManualCounter(state) {
+    var updates = { manualCounterStatus: "Running" };
+    // Restarting keeps the counts made so far.
+    if (!has(state.manualCounterTimelines, state.currentRule)) {
+        var timelines = QRedux.merge({}, state.manualCounterTimelines);
+        timelines[state.currentRule] = createTimeline();
+        updates.manualCounterTimelines = timelines;
+    }
+    return assign({}, state, updates);
+}
+
+// Changes the current rule's manual timeline in place (the one case that
+// touches a value of the previous state): a press must stay cheap however
+// many seconds have been counted.
+function incManualCounter(state, action) {
+    if (!has(state.manualCounterTimelines, state.currentRule))
+        return state; // not counting: no timeline to add to
+    var isIn = action.ops === "in";
+    var addIn = isIn ? 1 : 0;
+    var addOut = isIn ? 0 : 1;
+    var timeline = state.manualCounterTimelines[state.currentRule];
+    var second = truncTimestamp(state.videoCurrentTimestamp);
+    var index = binarySearch(timeline.records, second, byTimestamp);
+    if (index >= 0) {
+        timeline.records[index]["in"] += addIn;
+        timeline.records[index].out += addOut;
+    } else {
+        binaryInsert(timeline.records, { timestamp: second, "in": addIn, out: addOut }, byTimestamp);
+    }
+    timeline.totalIn += addIn;
+    timeline.totalOut += addOut;
+
+    var timelines = assign({}, state.manualCounterTimelines);
+    timelines[state.currentRule] = timeline;
+    return refreshManualCounter(assign({}, state, { manualCounterTimelines: timelines }));
+}
+
+// Undoes the manual counts of the current second, in every rule; the zeroed
+// record stays (the CSV leaves it out).
+function resetManualCounter(state) {
+    var timelines = QRedux.merge({}, state.manualCounterTimelines);
+    var second = truncTimestamp(state.videoCurrentTimestamp);
+    for (var rule in timelines) {
+        var timeline = timelines[rule];
+        var index = binarySearch(timeline.records, second, byTimestamp);
+        if (index < 0)
+            continue;
+        var record = timeline.records[index];
+        timeline.totalIn -= record["in"];
+        timeline.totalOut -= record.out;
+        record["in"] = 0;
+        record.out = 0;
+    }
+    return refreshManualCounter(assign({}, state, { manualCounterTimelines: timelines }));
+}
+
+// Discards every manual count of the current rule; counting goes on.
+function clearManualCounter(state) {
+    var next = assign({}, state);
+    if (has(state.manualCounterTimelines, state.currentRule)) {
+        next.manualCounterTimelines = assign({}, state.manualCounterTimelines);
+        next.manualCounterTimelines[state.currentRule] = createTimeline();
+    }
+    return refreshManualCounter(next);
+}
+
+function abortManualCounter(state) {
+    return assign({}, state, {
+        manualCounterStatus: "Null",
+        manualCounterTotalIn: 0,
+        manualCounterTotalOut: 0,
+        manualCounterCurrentIn: 0,
+        manualCounterCurrentOut: 0,
+        manualCounterCurrentAccIn: 0,
+        manualCounterCurrentAccOut: 0,
+        manualCounterTimelines: {}
+    });
+}
+
+// ---- Import and playback ---------------------------------------------------
+
+// Builds the video state from the import records, in the order of the files
+// that the user chose. The first phase ("Loading") only raises the loading
+// flag; a failed import ("Failed") only lowers it and keeps the previous
+// video.
+function importVideoFiles(state, action) {
+    if (action.status === "Loading")
+        return assign({}, state, { videoLoading: true });
+    if (action.status === "Failed")
+        return assign({}, state, { videoLoading: false });
+
+    var updates = {
+        videoStatus: "Ready",
+        counterTotalIn: 0,
+        counterTotalOut: 0,
+        counterCurrentIn: 0,
+        counterCurrentOut: 0,
+        counterCurrentAccIn: 0,
+        counterCurrentAccOut: 0,
+        currentRule: "",
+        videoCameraId: "0",
+        videoTimelines: {},
+        videoRelayPath: "",
+        videoCurrentSeqNum: 0,
+        videoLoading: false
+    };
+    var earliestStart = -1;
+    var latestEnd = -1;
+    var ruleList = [];
+    var ranges = [];
+    var collected = {};
+
+    var list = action.videoList || [];
+    for (var i = 0; i < list.length; i++) {
+        var record = list[i];
+        if (i === 0) {
+            updates.videoRelayPath = record.relayPath;
+            updates.videoTitle = record.fileName;
+        }
+        var start = record.startTimestamp * 1000 + record.startMilliSecond;
+        var end = record.endTimestamp * 1000 + record.endMilliSecond;
+        record.videoStartTimestamp = start;
+        record.videoEndTimestamp = end;
+        ranges.push(createTimeRange(truncTimestamp(start), truncTimestamp(end), record.jsonRules));
+
+        if (earliestStart === -1 || start < earliestStart) {
+            earliestStart = start;
+            updates.videoStartTimestamp = start;
+            updates.videoCurrentTimestamp = start;
+            updates.videoPlayTimestamp = start;
+            updates.videoCurrentLocaleText = record.startLocaleText;
+            updates.videoStartLocaleText = record.startLocaleText;
+        }
+        if (latestEnd === -1 || end > latestEnd) {
+            latestEnd = end;
+            updates.videoEndTimestamp = end;
+            updates.videoEndLocaleText = record.endLocaleText;
+        }
+
+        var timelines = record.timelines || {};
+        for (var rule in timelines) {
+            if (ruleList.indexOf(rule) < 0)
+                ruleList.push(rule);
+            if (!has(collected, rule))
+                collected[rule] = { records: [] };
+            var records = timelines[rule].records || [];
+            for (var r = 0; r < records.length; r++)
+                collected[rule].records.push(records[r]);
+        }
+    }
+
+    updates.videoJsonRuleList = ruleList;
+    var videoTimelines = truncVideoTimelines(collected, earliestStart, latestEnd);
+
+    // Overlapping files keep separate ranges: their common seconds get two
+    // sequence numbers.
+    sortTimeRange(ranges);
+    var table = seqNumTableCreate(ranges);
+    addSeqNumberToTimelines(videoTimelines, table);
+    filterTimelineRecordWithInvalidSeqNum(videoTimelines);
+
+    updates.videoTimelines = videoTimelines;
+    updates.videoTimelineSeqCount = table.seqCount;
+    updates.videoSeqNumTable = table;
+    if (ranges.length > 0)
+        updates.videoJsonRules = ranges[0].jsonRules;
+
+    var next = assign({}, abortManualCounter(state), updates);
+    return selectRule(next, { rule: ruleList.length > 0 ? ruleList[0] : "" });
+}
+
+var playPauseTransitions = {
+    "Ready": "Playing",
+    "Paused": "Playing",
+    "Stopped": "Playing",
+    "Playing": "Paused"
+};
+
+function playPauseVideo(state) {
+    if (!has(playPauseTransitions, state.videoStatus))
+        return state;
+    var updates = { videoStatus: playPauseTransitions[state.videoStatus] };
+    // Play after the end starts over.
+    if (state.videoStatus === "Stopped")
+        updates.videoPlayTimestamp = state.videoStartTimestamp;
+    return assign({}, state, updates);
+}
+
+// The level is an exponent of two: 0..3 is 1x..8x.
+function changeVideoPlaySpeed(state, action) {
+    var speed = state.videoPlaySpeed;
+    if (action.ops === "inc")
+        speed += 1;
+    else if (action.ops === "dec")
+        speed -= 1;
+    return assign({}, state, { videoPlaySpeed: clamp(speed, 0, 3) });
+}
+
+function toggleVideoControlOverlayVisible(state) {
+    return assign({}, state, { videoControlOverlayVisible: !state.videoControlOverlayVisible });
+}
+
+// The playback cell presented a frame at `videoCurrentTimestamp`.
+function setVideoCurrentTimestamp(state, action) {
+    var updates = pick(action, ["videoCurrentTimestamp", "videoStatus", "videoCurrentLocaleText"]);
+    var timestamp = has(updates, "videoCurrentTimestamp")
+            ? updates.videoCurrentTimestamp : state.videoCurrentTimestamp;
+    if (timestamp >= state.videoEndTimestamp)
+        timestamp = state.videoEndTimestamp;
+    updates.videoCurrentTimestamp = timestamp;
+
+    var next = refreshVideoCounter(assign({}, state, updates), timestamp);
+    // Camera and manual counters are both per second; the sequence number
+    // and the rules follow the file under the play position.
+    next.videoCurrentSeqNum = calcSeqNumber(state.videoSeqNumTable, timestamp);
+    var range = seqNumTableFindRange(state.videoSeqNumTable, next.videoCurrentSeqNum);
+    if (range)
+        next.videoJsonRules = range.jsonRules;
+    return refreshManualCounter(next);
+}
+
+// Steps a timestamp by whole seconds of the play sequence.
+function stepBySeqNum(state, timestamp, offset) {
+    var table = state.videoSeqNumTable;
+    var step = Math.floor(offset / 1000);
+    var lastSeq = state.videoTimelineSeqCount - 1;
+    var seq = clamp(calcSeqNumber(table, timestamp) + step, 0, lastSeq);
+    var stepped = calcTimestampBySeqNum(table, seq);
+    // Where one file ends in the second in which the next begins, that
+    // second has two numbers, and one step lands on the same second.
+    if (truncTimestamp(stepped) === truncTimestamp(timestamp))
+        stepped = calcTimestampBySeqNum(table, clamp(seq + step, 0, lastSeq));
+    return stepped;
+}
+
+// Seek. The play position is given as a timestamp or a sequence number,
+// optionally moved by `offset` milliseconds; the cell starts its next play
+// there.
+function jumpToVideoPlayTime(state, action) {
+    var given = pick(action, ["videoPlayTimestamp", "videoOverlayVisible", "videoStatus"]);
+    // A key sent without a value must not wipe the state's value.
+    var updates = {};
+    for (var key in given) {
+        if (given[key] !== undefined)
+            updates[key] = given[key];
+    }
+    // The sequence number selects the position; it is not part of the state.
+    if (action.seqNum !== undefined)
+        updates.videoPlayTimestamp = calcTimestampBySeqNum(state.videoSeqNumTable, action.seqNum);
+
+    var next = state;
+    if (has(updates, "videoPlayTimestamp")) {
+        var timestamp = updates.videoPlayTimestamp;
+        next = refreshVideoCounter(state, timestamp);
+        if (action.offset !== undefined)
+            timestamp = stepBySeqNum(state, timestamp, action.offset);
+        timestamp = clamp(timestamp, state.videoStartTimestamp, state.videoEndTimestamp);
+        updates.videoPlayTimestamp = timestamp;
+
+        // A seek to the end second stops, so that the next play starts over.
+        if (truncTimestamp(timestamp) === truncTimestamp(state.videoEndTimestamp))
+            updates.videoStatus = "Stopped";
+        else if (state.videoStatus === "Stopped" && !has(updates, "videoStatus"))
+            updates.videoStatus = "Paused";
+    }
+    return assign({}, next, updates);
+}
+
+function selectRule(state, action) {
+    var rule = action.rule;
+    var updates;
+    if (rule === "") {
+        updates = { currentRule: "", counterTotalIn: 0, counterTotalOut: 0, timelineRecords: [] };
+    } else if (!has(state.videoTimelines, rule)) {
+        console.warn("Selected rule not found");
+        return state;
+    } else {
+        var timeline = state.videoTimelines[rule];
+        updates = {
+            currentRule: rule,
+            counterTotalIn: timeline.totalIn,
+            counterTotalOut: timeline.totalOut,
+            timelineRecords: timeline.records
+        };
+    }
+    var next = refreshManualCounter(assign({}, state, updates));
+    return refreshVideoCounter(next, next.videoCurrentTimestamp);
+}
+
+var preferenceKeys = [
+    "preferenceAnalyticRulesVisible",
+    "preferenceObjectIdVisible",
+    "preferenceTrackingBlockVisible",
+    "preferenceObjectHeightVisible",
+    "preferenceExclusiveAreaVisible",
+    "preferenceDirectionVisible",
+    "preferencePositionVisible"
+];
+
+function setVideoPreference(state, action) {
+    var next = assign({}, state);
+    if (preferenceKeys.indexOf(action.preference) >= 0)
+        next[action.preference] = action.value;
+    return next;
+}
+
+// A case for a dialog's open state under `key`.
+function dialogReducer(key) {
+    return function (state, action) {
+        var next = assign({}, state);
+        next[key] = { status: action.ops === "open" ? "Opened" : "Closed" };
+        return next;
+    };
+}
+
+var cases = {
+    importVideoFiles: importVideoFiles,
+    playPauseVideo: playPauseVideo,
+    changeVideoPlaySpeed: changeVideoPlaySpeed,
+    toggleVideoControlOverlayVisible: toggleVideoControlOverlayVisible,
+    setVideoCurrentTimestamp: setVideoCurrentTimestamp,
+    jumpToVideoPlayTime: jumpToVideoPlayTime,
+    selectRule: selectRule,
+    setVideoPreference: setVideoPreference,
+    startManualCounter: startManualCounter,
+    incManualCounter: incManualCounter,
+    resetManualCounter: resetManualCounter,
+    showHotkeyDialog: dialogReducer("hotkeyDialog"),
+    abortManualCounter: abortManualCounter,
+    clearManualCounter: clearManualCounter
+};
 
 function reducer(state, action) {
     if (state === undefined || state === null)
