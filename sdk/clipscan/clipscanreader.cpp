@@ -23,6 +23,13 @@ static_assert(sizeof(void *) != 4 || (offsetof(MediaPacket, payloadOffset) == 4
                                       && offsetof(MediaPacket, timeZoneOffset) == 164
                                       && offsetof(MediaPacket, seconds) == 168),
               "MediaPacket offsets of 32-bit builds");
+static_assert(sizeof(void *) != 8 || (offsetof(MediaPacket, payloadOffset) == 8
+                                      && offsetof(MediaPacket, kind) == 16
+                                      && offsetof(MediaPacket, milliSecond) == 32
+                                      && offsetof(MediaPacket, dayLightSaving) == 164
+                                      && offsetof(MediaPacket, timeZoneOffset) == 168
+                                      && offsetof(MediaPacket, seconds) == 172),
+              "MediaPacket: the same fields laid out naturally on 64-bit builds");
 
 // Longest path accepted, in UTF-16 code units (the Windows extended limit).
 constexpr size_t MaxPathUnits = 32767;
