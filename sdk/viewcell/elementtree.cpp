@@ -57,6 +57,9 @@ QVariantMap readElement(QXmlStreamReader &xml, int depth)
 QVariantMap elementTree(const QByteArray &xml)
 {
     QXmlStreamReader reader(xml);
+    // Names are kept as written ("tt:Frame"); fragments often use prefixes
+    // they do not declare.
+    reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement) {
             const QString name = reader.qualifiedName().toString();

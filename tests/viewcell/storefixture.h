@@ -1,6 +1,5 @@
 // Fixtures of the playback tests: recordings made by countproof-samplegen at
-// test time, and a recording store listing them in the day-database layout
-// that an import writes.
+// test time, and a recording store listing them, written as an import does.
 #pragma once
 
 #include <QString>
@@ -22,7 +21,7 @@ struct Recording
 bool makeRecording(const QString &path, qint64 startMs, int seconds, int fps, const QString &size,
                    const QStringList &extra, Recording *out, QString *error);
 
-// Adds one file's rows to the day database of its start under folder, with
-// the tables and values of the import's store writer.
+// Adds one file's rows to the store under folder through the import's own
+// store writer.
 bool addToStore(const QString &folder, const QString &mediaPath, int serial, qint64 startMs,
                 qint64 endMs);

@@ -134,7 +134,8 @@ private slots:
 private:
     void showFirstFrame(ViewCell &cell, Watcher &watcher);
     void playToEnd(ViewCell &cell, Watcher &watcher);
-    QString newStore(const QList<Recording> &files);
+    // A store of these files, and the cell's play range over it.
+    void load(ViewCell &cell, const QList<Recording> &files, qint64 start, qint64 end);
 
     QTemporaryDir m_dir;
     Recording m_a;      // 3 s with people walking
@@ -158,7 +159,7 @@ void TestViewCell::initTestCase()
              qPrintable(error));
 }
 
-QString TestViewCell::newStore(const QList<Recording> &files)
+void TestViewCell::load(ViewCell &cell, const QList<Recording> &files, qint64 start, qint64 end)
 {
     const QString folder = m_dir.filePath(QString("store%1/recording").arg(++m_stores));
     int serial = 0;
@@ -166,7 +167,9 @@ QString TestViewCell::newStore(const QList<Recording> &files)
         if (!addToStore(folder, r.path, serial++, r.startMs, r.endMs()))
             qWarning() << "cannot write the store for" << r.path;
     }
-    return folder;
+    cell.setRelayPath(folder);
+    cell.setStartTimestamp(double(start));
+    cell.setEndTimestamp(double(end));
 }
 
 // The middleware's sequence for showing the frame at the start, paused.
@@ -203,9 +206,7 @@ void TestViewCell::showsTheFrameAtTheStart()
     QFETCH(qint64, expected);
     ViewCell cell;
     Watcher watcher(&cell);
-    cell.setRelayPath(newStore({m_a, m_b}));
-    cell.setStartTimestamp(double(start));
-    cell.setEndTimestamp(double(m_b.endMs() + 1000));
+    load(cell, {m_a, m_b}, start, m_b.endMs() + 1000);
 
     showFirstFrame(cell, watcher);
     QCOMPARE(watcher.frames[0].cameraTime, expected);
@@ -234,9 +235,7 @@ void TestViewCell::playsFromTheStartToTheEnd()
     QFETCH(qint64, first);
     ViewCell cell;
     Watcher watcher(&cell);
-    cell.setRelayPath(newStore({m_a}));
-    cell.setStartTimestamp(double(start));
-    cell.setEndTimestamp(double(m_a.endMs() + 1000));
+    load(cell, {m_a}, start, m_a.endMs() + 1000);
     cell.setPlayspeed(speed);
 
     playToEnd(cell, watcher);
@@ -259,9 +258,7 @@ void TestViewCell::pauseHoldsAndNextFrameSteps()
 {
     ViewCell cell;
     Watcher watcher(&cell);
-    cell.setRelayPath(newStore({m_a}));
-    cell.setStartTimestamp(double(T0));
-    cell.setEndTimestamp(double(m_a.endMs() + 1000));
+    load(cell, {m_a}, T0, m_a.endMs() + 1000);
 
     cell.Play();
     QTRY_VERIFY_WITH_TIMEOUT(watcher.frames.size() >= 3, Patience);
@@ -290,9 +287,7 @@ void TestViewCell::playsAcrossAGapBetweenFiles()
 {
     ViewCell cell;
     Watcher watcher(&cell);
-    cell.setRelayPath(newStore({m_b, m_a}));  // rows out of time order
-    cell.setStartTimestamp(double(m_a.frameMs(25)));
-    cell.setEndTimestamp(double(m_b.endMs() + 1000));
+    load(cell, {m_b, m_a}, m_a.frameMs(25), m_b.endMs() + 1000);  // rows out of time order
 
     // An hour-long gap: finishing at all means the gap was skipped.
     playToEnd(cell, watcher);
@@ -309,9 +304,7 @@ void TestViewCell::newStartTakesEffectAtStopAndPlay()
 {
     ViewCell cell;
     Watcher watcher(&cell);
-    cell.setRelayPath(newStore({m_a}));
-    cell.setStartTimestamp(double(m_a.frameMs(0)));
-    cell.setEndTimestamp(double(m_a.endMs() + 1000));
+    load(cell, {m_a}, m_a.frameMs(0), m_a.endMs() + 1000);
 
     cell.Play();
     QTRY_VERIFY_WITH_TIMEOUT(watcher.frames.size() >= 2, Patience);
@@ -333,9 +326,7 @@ void TestViewCell::metadataFollowsThePresentedFrame()
 {
     ViewCell cell;
     Watcher watcher(&cell);
-    cell.setRelayPath(newStore({m_a}));
-    cell.setStartTimestamp(double(T0));
-    cell.setEndTimestamp(double(m_a.endMs() + 1000));
+    load(cell, {m_a}, T0, m_a.endMs() + 1000);
     cell.setPlayspeed(1);
 
     playToEnd(cell, watcher);
@@ -373,10 +364,8 @@ void TestViewCell::skipsMissingAndDamagedFiles()
 
     ViewCell cell;
     Watcher watcher(&cell);
-    cell.setRelayPath(newStore({m_a, missing, damaged, m_b}));
+    load(cell, {m_a, missing, damaged, m_b}, m_a.frameMs(28), m_b.endMs() + 1000);
     QVERIFY(QFile::remove(missing.path));
-    cell.setStartTimestamp(double(m_a.frameMs(28)));
-    cell.setEndTimestamp(double(m_b.endMs() + 1000));
 
     playToEnd(cell, watcher);
     const QVector<qint64> times = watcher.times();
@@ -414,9 +403,7 @@ void TestViewCell::presentsToTheSurface()
     Watcher watcher(&cell);
     FakeSurface surface{QVideoFrame::PixelFormat(format)};
     cell.setVideoSurface(&surface);
-    cell.setRelayPath(newStore({m_empty}));
-    cell.setStartTimestamp(double(T0));
-    cell.setEndTimestamp(double(T0 + 2000));
+    load(cell, {m_empty}, T0, T0 + 2000);
 
     showFirstFrame(cell, watcher);
     QCOMPARE(surface.presented, 1);
@@ -453,9 +440,7 @@ void TestViewCell::speedChangeKeepsThePosition()
 {
     ViewCell cell;
     Watcher watcher(&cell);
-    cell.setRelayPath(newStore({m_a}));
-    cell.setStartTimestamp(double(T0));
-    cell.setEndTimestamp(double(m_a.endMs() + 1000));
+    load(cell, {m_a}, T0, m_a.endMs() + 1000);
 
     cell.Play();
     QTRY_VERIFY_WITH_TIMEOUT(watcher.frames.size() >= 3, Patience);
