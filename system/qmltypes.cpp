@@ -7,7 +7,7 @@
 // first, the future bridge (which installs the built-in future types) last.
 static void registerVideoImporter()
 {
-    // registerVideoImporterTypes();
+    registerVideoImporterTypes();
 }
 Q_COREAPP_STARTUP_FUNCTION(registerVideoImporter)
 

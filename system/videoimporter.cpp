@@ -1,0 +1,169 @@
+#include "videoimporter.h"
+
+#include "qmltypes.h"
+#include "quickfuture.h"
+#include "recordingindex.h"
+#include "shell.h"
+
+#include <QDateTime>
+#include <QFutureInterface>
+#include <QFutureWatcher>
+#include <QLocale>
+#include <QQmlEngine>
+#include <QStandardPaths>
+#include <QtConcurrent>
+
+#include <memory>
+
+namespace {
+
+QString localeText(qint64 timestamp)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(timestamp).toLocalTime();
+    return local.time().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ')
+           + QLocale::system().toString(local.date(), QLocale::ShortFormat);
+}
+
+QVariantMap recordToMap(const TimelineRecord &record)
+{
+    return {{QStringLiteral("in"), record.in},
+            {QStringLiteral("out"), record.out},
+            {QStringLiteral("accIn"), record.accIn},
+            {QStringLiteral("accOut"), record.accOut},
+            {QStringLiteral("timestamp"), record.timestamp}};
+}
+
+QVariantMap timelineToMap(const Timeline &timeline)
+{
+    QVariantList records;
+    records.reserve(timeline.records.size());
+    for (const TimelineRecord &record : timeline.records)
+        records.append(recordToMap(record));
+    return {{QStringLiteral("totalIn"), timeline.totalIn},
+            {QStringLiteral("totalOut"), timeline.totalOut},
+            {QStringLiteral("globalMaxIn"), timeline.globalMaxIn},
+            {QStringLiteral("globalMaxOut"), timeline.globalMaxOut},
+            {QStringLiteral("startTimestamp"), timeline.startTimestamp},
+            {QStringLiteral("endTimestamp"), timeline.endTimestamp},
+            {QStringLiteral("records"), records}};
+}
+
+bool writeIndex(const QString &recordingPath, const QString &media, int serial,
+                const VideoImporter::Reply &reply)
+{
+    return RecordingIndex::writeRecordingIndex(
+        recordingPath, media, serial, reply.startTimestamp, reply.startMilliSecond,
+        reply.endTimestamp, reply.endMilliSecond, reply.timeZoneOffset, reply.dayLightSaving,
+        serial);
+}
+
+QObject *createVideoImporter(QQmlEngine *, QJSEngine *)
+{
+    return new VideoImporter();
+}
+
+} // namespace
+
+QVariantMap replyToMap(const VideoImporter::Reply &reply)
+{
+    QVariantMap timelines;
+    for (auto it = reply.timelines.constBegin(); it != reply.timelines.constEnd(); ++it)
+        timelines.insert(it.key(), timelineToMap(it.value()));
+    return {
+        {QStringLiteral("error"), reply.error},
+        {QStringLiteral("fileName"), reply.fileName},
+        {QStringLiteral("startTimestamp"), reply.startTimestamp},
+        {QStringLiteral("startMilliSecond"), reply.startMilliSecond},
+        {QStringLiteral("startLocaleText"),
+         localeText(reply.startTimestamp * 1000 + reply.startMilliSecond)},
+        {QStringLiteral("endTimestamp"), reply.endTimestamp},
+        {QStringLiteral("endMilliSecond"), reply.endMilliSecond},
+        {QStringLiteral("endLocaleText"), localeText(reply.endTimestamp * 1000 + reply.endMilliSecond)},
+        {QStringLiteral("timeZoneOffset"), reply.timeZoneOffset},
+        {QStringLiteral("dayLightSaving"), reply.dayLightSaving},
+        {QStringLiteral("jsonRules"), reply.jsonRules},
+        {QStringLiteral("relayPath"), reply.relayPath},
+        {QStringLiteral("timelines"), timelines},
+    };
+}
+
+void registerVideoImporterTypes()
+{
+    qmlRegisterSingletonType<VideoImporter>("Tallyscope.system", 1, 0, "VideoImporter",
+                                            createVideoImporter);
+    // The name moc gives the slots' return type.
+    QuickFuture::registerType<VideoImporter::Reply>("QFuture<VideoImporter::Reply>", replyToMap);
+}
+
+VideoImporter::VideoImporter(QObject *parent)
+    : QObject(parent),
+      m_recordingPath(Shell::realpathJoin(
+          QStandardPaths::standardLocations(QStandardPaths::TempLocation).value(0),
+          QStringLiteral("recording")))
+{
+}
+
+QFuture<VideoImporter::Reply> VideoImporter::import(const QString &media)
+{
+    const QString recordingPath = m_recordingPath;
+    return QtConcurrent::run([recordingPath, media]() {
+        Reply reply = processVideoFile(media);
+        if (reply.error)
+            return reply;
+        reply.relayPath = recordingPath;
+        RecordingIndex::clearRecordingFolder(recordingPath);
+        if (!writeIndex(recordingPath, media, 1, reply))
+            reply.error = true;
+        return reply;
+    });
+}
+
+QFuture<VideoImporter::Reply> VideoImporter::importVideoFiles(const QStringList &mediaList)
+{
+    // The future handed out is ours, not the mapped one: it must not finish
+    // before the store is written.
+    QFutureInterface<Reply> batch;
+    batch.reportStarted();
+    batch.setProgressRange(0, mediaList.size());
+    batch.setProgressValue(0);
+
+    auto done = std::make_shared<QAtomicInt>(0);
+    const std::function<Reply(const QString &)> job = [batch, done](const QString &media) {
+        const Reply reply = processVideoFile(media);
+        // The interface locks itself; pool threads may report at once.
+        QFutureInterface<Reply>(batch).setProgressValue(done->fetchAndAddOrdered(1) + 1);
+        return reply;
+    };
+    const QFuture<Reply> jobs = QtConcurrent::mapped(mediaList, job);
+
+    // The continuation runs where the watcher lives: on this thread.
+    auto *watcher = new QFutureWatcher<Reply>();
+    const QString recordingPath = m_recordingPath;
+    connect(watcher, &QFutureWatcher<Reply>::finished, watcher,
+            [watcher, batch, mediaList, recordingPath]() mutable {
+                QList<Reply> replies = watcher->future().results();
+                while (replies.size() < mediaList.size()) {  // only if jobs were canceled
+                    Reply missing;
+                    missing.error = true;
+                    missing.fileName = Shell::basename(mediaList.at(replies.size()));
+                    replies.append(missing);
+                }
+                RecordingIndex::clearRecordingFolder(recordingPath);
+                for (int i = 0; i < mediaList.size(); ++i) {
+                    Reply &reply = replies[i];
+                    reply.relayPath = recordingPath;
+                    if (!writeIndex(recordingPath, mediaList.at(i), i, reply))
+                        reply.error = true;
+                }
+                batch.reportResults(replies.toVector(), 0, replies.size());
+                batch.reportFinished();
+                watcher->deleteLater();
+            });
+    watcher->setFuture(jobs);
+    return batch.future();
+}
+
+QString VideoImporter::formatDateTime(qint64 timestamp)
+{
+    return localeText(timestamp);
+}
