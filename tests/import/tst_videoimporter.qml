@@ -17,21 +17,35 @@ TestCase {
 
     function initTestCase() {
         // 10:00:00.400 local, 20 s, daylight-saving value 1, two counting rules.
-        rec.morning = ImportFixtures.generate("morning.mp4", common.concat(
+        rec.morning = generate("morning.mp4", common.concat(
             ["--duration", "20", "--seed", "3", "--flow-path", "--dst", "1",
              "--start", "2017-07-18T10:00:00.400+08:00"]));
         // 16:00:00.250 UTC: already the next day in the local zone.
-        rec.evening = ImportFixtures.generate("evening.mp4", common.concat(
+        rec.evening = generate("evening.mp4", common.concat(
             ["--duration", "12", "--seed", "4", "--start", "2017-07-18T21:30:00.250+05:30"]));
         // 15:30 UTC, 23:30 local.
-        rec.oneFrame = ImportFixtures.generate("oneframe.3gp", common.concat(
+        rec.oneFrame = generate("oneframe.3gp", common.concat(
             ["--duration", "0.1", "--start", "2017-07-18T12:00:00.000-03:30"]));
-        rec.noRules = ImportFixtures.generate("norules.mp4", common.concat(
+        rec.noRules = generate("norules.mp4", common.concat(
             ["--duration", "10", "--seed", "5", "--no-rules",
              "--start", "2017-07-20T09:00:00.000+08:00"]));
-        rec.broken = ImportFixtures.writeFile("broken.mp4", "not a camera recording");
+        rec.broken = SampleFiles.write("broken.mp4", "not a camera recording");
         for (var key in rec)
             verify(rec[key] !== "", key);
+    }
+
+    // A recording with its ground truth beside it ("<name>.csv").
+    function generate(name, args) {
+        return SampleFiles.generate(name, args.concat(["--truth", SampleFiles.folder + "/" + name + ".csv"]));
+    }
+
+    // The generator's ground truth: {second, in, out} per second with a crossing.
+    function truth(recording) {
+        var lines = SampleFiles.read(recording + ".csv").trim().split("\n").slice(1);
+        return lines.map(function (line) {
+            var f = line.split(",");
+            return { second: Number(f[0]), in: Number(f[1]), out: Number(f[2]) };
+        });
     }
 
     // Runs a batch to its end; returns the future.
@@ -104,9 +118,9 @@ TestCase {
     function test_timelines_follow_the_camera_counts() {
         var results = Future.results(importAll([rec.morning, rec.evening]));
         var cases = [
-            { record: results[0], truth: ImportFixtures.truth(rec.morning),
+            { record: results[0], truth: truth(rec.morning),
               keys: ["Door@Counting", "Passage@FlowPathCounting"] },
-            { record: results[1], truth: ImportFixtures.truth(rec.evening),
+            { record: results[1], truth: truth(rec.evening),
               keys: ["Door@Counting"] },
         ];
         cases.forEach(function (c) {
@@ -168,26 +182,26 @@ TestCase {
         // The index step still ran for both.
         verify(broken.relayPath !== "");
         compare(results[1].error, false);
-        compare(ImportFixtures.files(broken.relayPath),
+        compare(StoreProbe.files(broken.relayPath),
                 ["1970-01-01/1/1970-01-01.db", "2017-07-18/1/2017-07-18.db"]);
-        compare(ImportFixtures.query(dayFile(broken.relayPath, "1970-01-01"),
+        compare(StoreProbe.query(dayFile(broken.relayPath, "1970-01-01"),
                                      "SELECT mfserial, pathname, startrecordtime, endrecordtime FROM mediafilediskmap"),
                 [[0, rec.broken, 0, 0]]);
-        compare(ImportFixtures.query(dayFile(broken.relayPath, "2017-07-18"),
+        compare(StoreProbe.query(dayFile(broken.relayPath, "2017-07-18"),
                                      "SELECT mfserial, intervalserial FROM mediafilediskmap"),
                 [[1, 1]]);
     }
 
     function test_empty_list_clears_the_store() {
         var relayPath = Future.results(importAll([rec.evening]))[0].relayPath;
-        compare(ImportFixtures.files(relayPath), ["2017-07-19/1/2017-07-19.db"]);
+        compare(StoreProbe.files(relayPath), ["2017-07-19/1/2017-07-19.db"]);
 
         var future = importAll([]);
         verify(Future.isFinished(future));
         compare(Future.progressMaximum(future), 0);
         ignoreWarning("Future.results(): The result is not ready!");
         verify(!Future.results(future));
-        compare(ImportFixtures.files(relayPath), []);
+        compare(StoreProbe.files(relayPath), []);
     }
 
     function test_file_without_rules() {
@@ -201,7 +215,7 @@ TestCase {
     function test_day_databases() {
         var results = Future.results(importAll([rec.morning, rec.oneFrame, rec.evening]));
         var relayPath = results[0].relayPath;
-        compare(ImportFixtures.files(relayPath),
+        compare(StoreProbe.files(relayPath),
                 ["2017-07-18/1/2017-07-18.db", "2017-07-19/1/2017-07-19.db"]);
         compare(day(results[1].startTimestamp), "2017-07-18");
 
@@ -211,15 +225,15 @@ TestCase {
         var intervals = "SELECT intervalserial, startrecordtime, startrecordtimemsec, endrecordtime, "
                 + "endrecordtimemsec, recordtimezone, recorddlsaving, cameratimezone, cameradlsaving "
                 + "FROM timeinterval ORDER BY intervalserial";
-        compare(ImportFixtures.query(dayFile(relayPath, "2017-07-18"), media), [
+        compare(StoreProbe.query(dayFile(relayPath, "2017-07-18"), media), [
                     [0, 0, rec.morning, 1500343200, 400, 1500343220, 300, 1500343200, 400, 1500343220, 300],
                     [1, 1, rec.oneFrame, 1500391800, 0, 1500391800, 0, 1500391800, 0, 1500391800, 0]]);
-        compare(ImportFixtures.query(dayFile(relayPath, "2017-07-18"), intervals), [
+        compare(StoreProbe.query(dayFile(relayPath, "2017-07-18"), intervals), [
                     [0, 1500343200, 400, 1500343220, 300, 16, -1, 16, -1],
                     [1, 1500391800, 0, 1500391800, 0, 62, 0, 62, 0]]);
-        compare(ImportFixtures.query(dayFile(relayPath, "2017-07-19"), media), [
+        compare(StoreProbe.query(dayFile(relayPath, "2017-07-19"), media), [
                     [2, 2, rec.evening, 1500393600, 250, 1500393612, 150, 1500393600, 250, 1500393612, 150]]);
-        compare(ImportFixtures.query(dayFile(relayPath, "2017-07-19"), intervals), [
+        compare(StoreProbe.query(dayFile(relayPath, "2017-07-19"), intervals), [
                     [2, 1500393600, 250, 1500393612, 150, 26, 0, 26, 0]]);
     }
 
@@ -231,7 +245,7 @@ TestCase {
         var r = Future.results(future);
         compare(r.length, 1);
         compare(r[0].error, false);
-        compare(ImportFixtures.query(dayFile(r[0].relayPath, "2017-07-19"),
+        compare(StoreProbe.query(dayFile(r[0].relayPath, "2017-07-19"),
                                      "SELECT m.mfserial, m.intervalserial, t.intervalserial FROM mediafilediskmap m, timeinterval t"),
                 [[1, 1, 1]]);
 
@@ -242,7 +256,7 @@ TestCase {
         var failed = Future.results(future)[0];
         compare([failed.error, failed.relayPath], [true, ""]);
         // A failed single import leaves the store alone.
-        compare(ImportFixtures.files(r[0].relayPath), ["2017-07-19/1/2017-07-19.db"]);
+        compare(StoreProbe.files(r[0].relayPath), ["2017-07-19/1/2017-07-19.db"]);
     }
 
     function test_formatDateTime() {
