@@ -1,0 +1,158 @@
+#include "clipscan.h"
+#include "recordingfixture.h"
+#include "videoimporter.h"
+
+#include <QtTest>
+
+// The import job's log and the batch's order of events, on generated
+// recordings. (Records, timelines and the store are checked from QML.)
+namespace {
+
+QStringList g_messages;
+QMutex g_mutex;
+
+void collect(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    QMutexLocker lock(&g_mutex);
+    g_messages.append(message);
+}
+
+struct MessageCapture
+{
+    QtMessageHandler previous;
+    MessageCapture() : previous(qInstallMessageHandler(collect)) { g_messages.clear(); }
+    ~MessageCapture() { qInstallMessageHandler(previous); }
+};
+
+} // namespace
+
+class TestVideoImporter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void logsEveryStepOfAGoodFile();
+    void logsAnUnopenableFile();
+    void warnsAboutCountingOfUnknownRules();
+    void batchFinishesOnlyAfterTheStoreIsWritten();
+
+private:
+    QString generate(const QString &name, const QStringList &arguments);
+
+    QTemporaryDir m_dir;
+    QString m_good;
+    QString m_noRules;
+};
+
+QString TestVideoImporter::generate(const QString &name, const QStringList &arguments)
+{
+    const QString path = m_dir.filePath(name);
+    const QStringList common{"--out", path, "--size", "64x48", "--miss-rate", "0",
+                             "--double-rate", "0", "--truth", path + ".csv"};
+    return runSamplegen(common + arguments) == 0 ? path : QString();
+}
+
+void TestVideoImporter::initTestCase()
+{
+    m_good = generate("good.mp4", {"--duration", "15", "--seed", "7", "--start",
+                                   "2017-07-18T10:00:00.400+08:00"});
+    m_noRules = generate("norules.mp4", {"--duration", "15", "--seed", "7", "--no-rules"});
+    QVERIFY(!m_good.isEmpty());
+    QVERIFY(!m_noRules.isEmpty());
+}
+
+void TestVideoImporter::logsEveryStepOfAGoodFile()
+{
+    // What the file holds, read independently of the job.
+    const ReadResult read = readRecording(m_good);
+    int metadata = 0;
+    for (const ReadPacket &packet : read.packets)
+        metadata += packet.kind == ClipscanKindMetadata;
+    QFile truth(m_good + ".csv");
+    QVERIFY(truth.open(QIODevice::ReadOnly));
+    int crossings = 0;
+    for (const QByteArray &line : truth.readAll().split('\n').mid(1)) {
+        const QList<QByteArray> fields = line.split(',');
+        if (fields.size() == 3)
+            crossings += fields[1].toInt() + fields[2].toInt();
+    }
+    QVERIFY(crossings > 0);
+
+    MessageCapture capture;
+    const VideoImporter::Reply reply = VideoImporter::processVideoFile(QUrl::fromLocalFile(m_good).toString());
+    QVERIFY(!reply.error);
+    QCOMPARE(reply.fileName, QStringLiteral("good.mp4"));
+    QCOMPARE(reply.jsonRules, QString::fromUtf8(read.rules));
+    QCOMPARE(reply.relayPath, QString());
+
+    const QStringList expected{
+        "Processing video file... " + m_good,
+        "Reading JSON rules...",
+        "Parsed JSON Rules. (1) rules found",
+        "Video Start Time 2017-07-18T02:00:00.400",
+        "Video End Time 2017-07-18T02:00:15.300",
+        QStringLiteral("%1 of frame read").arg(read.packets.size()),
+        QStringLiteral("%1 of meta package read").arg(metadata),
+        QStringLiteral("%1 of counting info read").arg(crossings),
+    };
+    QCOMPARE(g_messages.mid(0, expected.size()), expected);
+    QCOMPARE(g_messages.size(), expected.size() + 2);
+    QVERIFY2(g_messages[expected.size()].startsWith("Rules:")
+                 && g_messages[expected.size()].contains("Door@Counting"),
+             qPrintable(g_messages[expected.size()]));
+    QCOMPARE(g_messages.last(), QStringLiteral("Finished"));
+}
+
+void TestVideoImporter::logsAnUnopenableFile()
+{
+    const QString missing = m_dir.filePath("missing.mp4");
+    MessageCapture capture;
+    const VideoImporter::Reply reply = VideoImporter::processVideoFile(missing);
+    QVERIFY(reply.error);
+    QCOMPARE(reply.fileName, QStringLiteral("missing.mp4"));
+    QCOMPARE(g_messages, (QStringList{"Processing video file... " + missing, "Open Video Error"}));
+}
+
+void TestVideoImporter::warnsAboutCountingOfUnknownRules()
+{
+    MessageCapture capture;
+    const VideoImporter::Reply reply = VideoImporter::processVideoFile(m_noRules);
+    QVERIFY(!reply.error);
+    QVERIFY(reply.timelines.isEmpty());
+    const QStringList unknown = g_messages.filter(QRegularExpression("^Unexcepted Rule Found: Door$"));
+    const QString counted = g_messages.filter(QRegularExpression("of counting info read$")).value(0);
+    QVERIFY(!unknown.isEmpty());
+    QCOMPARE(counted, QStringLiteral("%1 of counting info read").arg(unknown.size()));
+}
+
+void TestVideoImporter::batchFinishesOnlyAfterTheStoreIsWritten()
+{
+    VideoImporter importer;
+    QDir(importer.recordingPath()).removeRecursively();
+    const QFuture<VideoImporter::Reply> future =
+        importer.importVideoFiles({m_good, m_dir.filePath("missing.mp4"), m_noRules});
+    QCOMPARE(future.progressMaximum(), 3);
+
+    // Every job has ended, but the store is written on this thread's event
+    // loop: until then the future runs and holds no result.
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(future.progressValue(), 3);
+    QVERIFY(future.isRunning());
+    QVERIFY(!future.isFinished());
+    QCOMPARE(future.resultCount(), 0);
+    QVERIFY(!QFileInfo::exists(importer.recordingPath()));
+
+    QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
+    const QList<VideoImporter::Reply> replies = future.results();
+    QCOMPARE(replies.size(), 3);
+    QCOMPARE(replies[0].fileName, QStringLiteral("good.mp4"));
+    QCOMPARE(replies[1].error, true);
+    QCOMPARE(replies[2].fileName, QStringLiteral("norules.mp4"));
+    for (const VideoImporter::Reply &reply : replies)
+        QCOMPARE(reply.relayPath, importer.recordingPath());
+    QVERIFY(QFileInfo::exists(importer.recordingPath() + "/2017-07-18/1/2017-07-18.db"));
+}
+
+QTEST_GUILESS_MAIN(TestVideoImporter)
+#include "tst_videoimporter.moc"
