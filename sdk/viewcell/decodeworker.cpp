@@ -1,11 +1,8 @@
 #include "decodeworker.h"
 
 #include "avframebuffer.h"
-#include "elementtree.h"
 #include "recordingformat.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QtDebug>
 
 #include <algorithm>
@@ -42,59 +39,6 @@ struct CodecDeleter
     void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
 };
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
-
-MetadataPtr parseSample(qint64 cameraMs, const QByteArray &text)
-{
-    auto sample = std::make_shared<MetadataSample>();
-    sample->cameraMs = cameraMs;
-    const QByteArray trimmed = text.trimmed();
-    if (trimmed.startsWith('<')) {
-        sample->element = elementTree(trimmed);
-    } else {
-        const QJsonDocument doc = QJsonDocument::fromJson(trimmed);
-        if (doc.isObject())
-            sample->json = doc.object().toVariantMap();
-    }
-    return sample;
-}
-
-// Every metadata sample of a file, in time order. A separate demuxer reads
-// only the metadata track, so a sample stored after the video frame of the
-// same instant is still known when that frame is decoded.
-std::vector<MetadataPtr> readMetadata(const std::string &path)
-{
-    std::vector<MetadataPtr> samples;
-    clipscan::RecordingDemuxer demuxer;
-    if (!demuxer.open(path) || demuxer.metadataStream() < 0)
-        return samples;
-    AVFormatContext *ctx = demuxer.formatContext();
-    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
-        if (int(i) != demuxer.metadataStream())
-            ctx->streams[i]->discard = AVDISCARD_ALL;
-    }
-    PacketPtr pkt(av_packet_alloc());
-    while (demuxer.readPacket(pkt.get()) >= 0) {
-        std::string_view text;
-        if (demuxer.kindOf(*pkt) == clipscan::PacketKind::Metadata
-            && demuxer.metadataText(*pkt, &text)) {
-            samples.push_back(parseSample(demuxer.cameraMs(*pkt),
-                                          QByteArray(text.data(), int(text.size()))));
-        }
-        av_packet_unref(pkt.get());
-    }
-    std::stable_sort(samples.begin(), samples.end(),
-                     [](const MetadataPtr &a, const MetadataPtr &b) {
-                         return a->cameraMs < b->cameraMs;
-                     });
-    return samples;
-}
-
-MetadataPtr sampleAt(const std::vector<MetadataPtr> &samples, qint64 cameraMs)
-{
-    auto it = std::upper_bound(samples.begin(), samples.end(), cameraMs,
-                               [](qint64 ms, const MetadataPtr &s) { return ms < s->cameraMs; });
-    return it == samples.begin() ? nullptr : *(it - 1);
-}
 
 }  // namespace
 
@@ -261,7 +205,8 @@ void DecodeWorker::run(PlaybackPlan plan)
             qWarning().noquote() << "ViewCell: skipping" << entry.path << "- decoder failed";
             continue;
         }
-        const std::vector<MetadataPtr> metadata = readMetadata(path);
+        MetadataTrack metadata;
+        metadata.open(path);
         const qint64 fileStartMs = demuxer.info().clock.firstSampleMs;
         if (state.plan.startMs > entry.startMs)
             demuxer.seek(state.plan.startMs);
@@ -286,7 +231,7 @@ void DecodeWorker::run(PlaybackPlan plan)
                     state.fallback.reset(av_frame_clone(frame.get()));
                     state.fallbackMs = ms;
                     state.fallbackPositionMs = ms - fileStartMs;
-                    state.fallbackMetadata = sampleAt(metadata, ms);
+                    state.fallbackMetadata = metadata.at(ms);
                 } else if (ms > state.plan.endMs) {
                     state.ended = true;
                 } else if (state.delivered && ms <= state.lastMs) {
@@ -298,7 +243,7 @@ void DecodeWorker::run(PlaybackPlan plan)
                     out.cameraMs = ms;
                     out.positionMs = ms - fileStartMs;
                     out.frame = videoFrame(frame.get(), m_yuvAccepted.load(), &state.sws);
-                    out.metadata = sampleAt(metadata, ms);
+                    out.metadata = metadata.at(ms);
                     state.delivered = true;
                     state.lastMs = ms;
                     state.fallback.reset();

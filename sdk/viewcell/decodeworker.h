@@ -3,6 +3,7 @@
 // its exact camera time and the metadata sample in force at that instant.
 #pragma once
 
+#include "metadatatrack.h"
 #include "recordingstore.h"
 
 #include <QVariantMap>
@@ -19,15 +20,6 @@
 #include <thread>
 
 namespace viewcell {
-
-// One metadata sample of a recording, parsed once.
-struct MetadataSample
-{
-    qint64 cameraMs = 0;
-    QVariantMap json;     // JSON form (the camera's own format)
-    QVariantMap element;  // element form, only for samples written as XML
-};
-using MetadataPtr = std::shared_ptr<const MetadataSample>;
 
 struct DecodedFrame
 {

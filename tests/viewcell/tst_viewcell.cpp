@@ -125,6 +125,8 @@ private slots:
     void playsAcrossAGapBetweenFiles();
     void newStartTakesEffectAtStopAndPlay();
     void metadataFollowsThePresentedFrame();
+    void metadataAfterAStartInsideAFile_data();
+    void metadataAfterAStartInsideAFile();
     void skipsMissingAndDamagedFiles();
     void emptyStoreStopsAtOnce();
     void presentsToTheSurface_data();
@@ -141,6 +143,7 @@ private:
     Recording m_a;      // 3 s with people walking
     Recording m_b;      // 2 s, an hour after a
     Recording m_empty;  // 1 s, 640x480, nobody in the room
+    Recording m_long;   // 60 s, several key frames
     int m_stores = 0;
 };
 
@@ -156,6 +159,8 @@ void TestViewCell::initTestCase()
              qPrintable(error));
     QVERIFY2(makeRecording(m_dir.filePath("empty.mp4"), T0, 1, 10, "640x480", {"--people", "0"},
                            &m_empty, &error),
+             qPrintable(error));
+    QVERIFY2(makeRecording(m_dir.filePath("long.mp4"), T0, 60, 10, "64x48", {}, &m_long, &error),
              qPrintable(error));
 }
 
@@ -346,6 +351,34 @@ void TestViewCell::metadataFollowsThePresentedFrame()
             QVERIFY(object.toMap().value("Height").toDouble() > 1000);
     }
     QVERIFY2(withPeople > 0, "someone walks through in the recording");
+}
+
+void TestViewCell::metadataAfterAStartInsideAFile_data()
+{
+    QTest::addColumn<qint64>("start");
+    QTest::newRow("near the top") << m_long.frameMs(20);
+    QTest::newRow("mid-way") << m_long.frameMs(300) + 50;
+    QTest::newRow("near the end") << m_long.frameMs(570);
+}
+
+void TestViewCell::metadataAfterAStartInsideAFile()
+{
+    QFETCH(qint64, start);
+    ViewCell cell;
+    Watcher watcher(&cell);
+    load(cell, {m_long}, start, m_long.endMs() + 1000);
+
+    showFirstFrame(cell, watcher);
+    cell.NextFrame();
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.frames.size(), 2, Patience);
+    cell.NextFrame();
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.frames.size(), 3, Patience);
+    QVERIFY(watcher.frames[0].cameraTime >= start);
+    for (const Presented &p : watcher.frames) {
+        const QDateTime stamp =
+            QDateTime::fromString(p.metj.value("Time").toString(), Qt::ISODateWithMs);
+        QCOMPARE(stamp.toMSecsSinceEpoch(), p.cameraTime);
+    }
 }
 
 void TestViewCell::skipsMissingAndDamagedFiles()
