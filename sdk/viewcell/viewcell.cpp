@@ -7,6 +7,7 @@
 #include <QVideoSurfaceFormat>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -248,14 +249,16 @@ void ViewCell::advance()
         return;  // the next decoded frame wakes us
     }
     double now = nowMs();
+    const double earliest = m_lastPresentWallMs + MinPresentIntervalMs;
     if (m_needAnchor || head - dueCameraMs(now) > GapMs) {
+        // The head frame (first of the play, or first after a gap) becomes
+        // due as soon as a frame may be presented again.
         m_anchorCameraMs = head;
-        m_anchorWallMs = now;
+        m_anchorWallMs = std::max(now, earliest);
         m_needAnchor = false;
     }
-    const double sinceLast = now - m_lastPresentWallMs;
-    if (sinceLast < MinPresentIntervalMs) {
-        m_timer.start(int(std::ceil(MinPresentIntervalMs - sinceLast)));
+    if (now < earliest) {
+        m_timer.start(int(std::ceil(earliest - now)));
         return;
     }
 
