@@ -2,6 +2,7 @@ import QtQuick 2.0
 import QtQuick.Window 2.2
 import Tallyscope.store 1.0
 import Tallyscope.actions 1.0
+import Tallyscope.system 1.0
 
 // The frameless main window. A close request becomes quitApp, so that a
 // running validation can hold it back.
@@ -12,6 +13,11 @@ Window {
     height: 768
     color: "#FFEDEFF2"
     title: "Countproof"
+
+    // The playback cell; it registers itself in ObjectStore.viewCell.
+    MainViewCell {
+        id: viewCellHolder
+    }
 
     onClosing: {
         close.accepted = false;
