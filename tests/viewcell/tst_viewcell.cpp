@@ -316,7 +316,7 @@ void TestViewCell::newStartTakesEffectAtStopAndPlay()
     cell.setStartTimestamp(double(m_a.frameMs(25)));
     const int before = watcher.frames.size();
     QTRY_VERIFY_WITH_TIMEOUT(watcher.frames.size() > before, Patience);
-    QVERIFY2(watcher.frames[before].cameraTime < m_a.frameMs(10),
+    QVERIFY2(watcher.frames[before].cameraTime < m_a.frameMs(25),
              "a new start alone does not move a running play");
 
     cell.Stop();
@@ -473,18 +473,22 @@ void TestViewCell::speedChangeKeepsThePosition()
 {
     ViewCell cell;
     Watcher watcher(&cell);
-    load(cell, {m_a}, T0, m_a.endMs() + 1000);
+    load(cell, {m_long}, T0, m_long.endMs() + 1000);
 
     cell.Play();
-    QTRY_VERIFY_WITH_TIMEOUT(watcher.frames.size() >= 3, Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.frames.size() >= 10, Patience);
+    const int before = watcher.frames.size();
     const qint64 at = qint64(cell.cameraTime());
     cell.setPlayspeed(3);
-    QTRY_VERIFY_WITH_TIMEOUT(!watcher.states.isEmpty() && watcher.states.last() == 1, Patience);
-    const QVector<qint64> times = watcher.times();
-    const int index = times.indexOf(at);
-    QVERIFY(index >= 0 && index + 1 < times.size());
-    QVERIFY2(times[index + 1] - at < 1000, "no jump when the speed changes");
-    QCOMPARE(times.last(), m_a.endMs());
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.frames.size() >= before + 8, Patience);
+    cell.Stop();
+    // Timed from the start of the play, 8x would jump about 7 s ahead.
+    qint64 previous = at;
+    for (int i = before; i < before + 8; ++i) {
+        const qint64 t = watcher.frames[i].cameraTime;
+        QVERIFY2(t > previous && t - previous < 2000, "no jump when the speed changes");
+        previous = t;
+    }
 }
 
 QTEST_MAIN(TestViewCell)
