@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QStringList>
 #include <QVariantList>
 
 // Test-only stand-in for the playback cell (module Countproof.Testing 1.0,
@@ -18,7 +17,7 @@ class ViewCellStandIn : public QObject
     Q_PROPERTY(double cameraTime READ cameraTime NOTIFY cameraTimeChanged)
     // 0 playing, 1 stopped, 2 paused.
     Q_PROPERTY(int playState READ playState NOTIFY playStateChanged)
-    Q_PROPERTY(QStringList calls READ calls NOTIFY callsChanged)
+    Q_PROPERTY(QVariantList calls READ calls NOTIFY callsChanged)
     Q_PROPERTY(QVariantList playStarts READ playStarts NOTIFY callsChanged)
 
 public:
@@ -26,7 +25,8 @@ public:
 
     double cameraTime() const { return m_cameraTime; }
     int playState() const { return m_playState; }
-    QStringList calls() const { return m_calls; }
+    // Lists, not QStringList: QML reads a copy, not a live view of the cell.
+    QVariantList calls() const { return m_calls; }
     QVariantList playStarts() const { return m_playStarts; }
 
     Q_INVOKABLE void Play();
@@ -54,6 +54,6 @@ private:
     double m_startTimestamp = 0;
     double m_cameraTime = 0;
     int m_playState = 1;
-    QStringList m_calls;
+    QVariantList m_calls;
     QVariantList m_playStarts;
 };
