@@ -22,8 +22,9 @@ Item {
 
     // What ObjectStore.window gets; the system middleware drives it.
     property var window: null
-    // False leaves ObjectStore.viewCell null, as on a platform without a cell.
-    property bool withCell: true
+    // What ObjectStore.viewCell gets: the stand-in, a real cell, or null as
+    // on a platform without a cell.
+    property var viewCell: cell
 
     property var store: null
 
@@ -46,7 +47,7 @@ Item {
     function build(reducer) {
         settings.lastOpenVideoFolder = "";
         ObjectStore.window = window;
-        ObjectStore.viewCell = withCell ? cell : null;
+        ObjectStore.viewCell = viewCell;
         ObjectStore.abortDialog = abortDialog;
         ObjectStore.importErrorDialog = importErrorDialog;
         ObjectStore.errorDialog = errorDialog;

@@ -10,7 +10,7 @@ TestCase {
     name: "VideoWithoutCell"
     when: windowShown
 
-    StoreChain { id: chain; withCell: false }
+    StoreChain { id: chain; viewCell: null }
 
     readonly property double start: Date.UTC(2017, 6, 18, 10, 0, 0, 400)
     readonly property double startSecond: Date.UTC(2017, 6, 18, 10, 0, 0)
