@@ -100,10 +100,10 @@ function create(provider, ObjectStore, settings) {
             }
 
             function seek(request) {
-                var action = { type: ActionTypes.jumpToVideoPlayTime, videoOverlayVisible: false };
-                App.assign(action, request);
-                action.type = ActionTypes.jumpToVideoPlayTime;
-                next(action);
+                // The request's own fields win; the overlay hides unless it
+                // says otherwise.
+                next(App.assign({ type: ActionTypes.jumpToVideoPlayTime, videoOverlayVisible: false },
+                                request));
 
                 // The new play position takes effect at the next Stop() and
                 // Play(); the overlay stays hidden while the cell restarts.
