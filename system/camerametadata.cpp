@@ -1,5 +1,7 @@
 #include "camerametadata.h"
 
+#include "jsonscan.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QJsonArray>
@@ -14,13 +16,13 @@ namespace {
 
 // parseJson without the variant conversion: metadata packets come with every
 // frame, and only a few keys of each are read.
-QJsonObject parseObject(const QString &text)
+QJsonObject parseObject(const QByteArray &utf8)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
     if (error.error != QJsonParseError::NoError) {
         qWarning().noquote() << QStringLiteral("JSON::parse() error: ") + error.errorString();
-        qWarning().noquote() << text;
+        qWarning().noquote() << QString::fromUtf8(utf8);
         return QJsonObject();
     }
     return document.object();
@@ -49,7 +51,7 @@ const QStringList &ruleTypes()
 
 QVariantMap parseJson(const QString &text)
 {
-    return parseObject(text).toVariantMap();
+    return parseObject(text.toUtf8()).toVariantMap();
 }
 
 QList<AnalyticsRule> parseRules(const QString &text)
@@ -70,7 +72,19 @@ QList<AnalyticsRule> parseRules(const QString &text)
 
 QList<CountingInfo> parseCountingInfo(const QString &text, qint64 packetTime)
 {
-    const QJsonArray data = parseObject(text).value(QLatin1String("Data")).toArray();
+    return parseCountingInfo(text.toUtf8(), packetTime);
+}
+
+QList<CountingInfo> parseCountingInfo(const QByteArray &utf8, qint64 packetTime)
+{
+    // Most packets carry tracked objects only. A text that is certainly a
+    // well-formed object and never spells out the key has no samples and
+    // gives no warning, so it need not be parsed. (The scan refuses escapes,
+    // so an escaped spelling of the key is parsed.)
+    if (!utf8.contains("CountingInfo") && isPlainJsonObject(utf8.constData(), size_t(utf8.size())))
+        return {};
+
+    const QJsonArray data = parseObject(utf8).value(QLatin1String("Data")).toArray();
     QList<CountingInfo> samples;
     for (const QJsonValue &element : data) {
         const QJsonArray counting = element.toObject().value(QLatin1String("CountingInfo")).toArray();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -36,6 +37,8 @@ QList<AnalyticsRule> parseRules(const QString &text);
 // Samples of one metadata packet, in document order. A positive `packetTime`
 // (ms) is every sample's time; otherwise each sample's own "Time" text is.
 QList<CountingInfo> parseCountingInfo(const QString &text, qint64 packetTime);
+// The same on UTF-8 bytes, as they come from a metadata packet.
+QList<CountingInfo> parseCountingInfo(const QByteArray &utf8, qint64 packetTime);
 
 // Samples whose time lies in [startMs, endMs], order kept.
 QList<CountingInfo> filterCountingInfo(const QList<CountingInfo> &samples, qint64 startMs,

@@ -81,6 +81,9 @@ bool writeRows(QSqlDatabase &database, const Row &row)
         qDebug().noquote() << QStringLiteral("Database Error: ") + database.lastError().text();
         return false;
     }
+    // The store is scratch, rebuilt by every import: waiting for the disk
+    // after each statement would cost more than reading the videos.
+    QSqlQuery(database).exec(QStringLiteral("PRAGMA synchronous = OFF"));
     if (!createTables(database)) {
         database.close();
         return false;

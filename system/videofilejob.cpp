@@ -26,15 +26,15 @@ bool isVideoFrame(uint32_t kind)
 }
 
 // The metadata text: from the payload offset up to its NUL, never past the
-// packet's bytes (plus the NUL the reader puts after them).
-QString metadataText(const MediaPacket &packet)
+// packet's bytes. Not copied: it is parsed before the next packet is read.
+QByteArray metadataText(const MediaPacket &packet)
 {
     if (!packet.buffer || packet.payloadOffset > packet.size)
-        return QString();
+        return QByteArray();
     const char *text = reinterpret_cast<const char *>(packet.buffer) + packet.payloadOffset;
     const size_t room = packet.size - packet.payloadOffset;
     const void *end = std::memchr(text, '\0', room);
-    return QString::fromUtf8(text, end ? int(static_cast<const char *>(end) - text) : int(room));
+    return QByteArray::fromRawData(text, end ? int(static_cast<const char *>(end) - text) : int(room));
 }
 
 QString rulesText(MediaReader *reader)

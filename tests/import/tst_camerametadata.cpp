@@ -204,6 +204,13 @@ void TestCameraMetadata::parseCountingInfo_data()
                                      << QStringList() << QStringList();
     QTest::newRow("malformed") << Malformed << Q_INT64_C(1000) << QStringList()
                                << parseWarnings(Malformed);
+    QTest::newRow("malformed, without counting") << "{\"Frame\": {}} x" << Q_INT64_C(1000)
+                                                 << QStringList()
+                                                 << QStringList{"JSON::parse() error: garbage at the end of the document",
+                                                                "{\"Frame\": {}} x"};
+    QTest::newRow("key spelled with an escape")
+        << "{\"Data\": [{\"Counting\\u0049nfo\": [{\"In\": 2, \"RuleName\": \"Door\"}]}]}"
+        << Q_INT64_C(1000) << QStringList{"Door 2/0 @1000"} << QStringList();
 }
 
 void TestCameraMetadata::parseCountingInfo()
@@ -220,8 +227,8 @@ void TestCameraMetadata::parseCountingInfo()
 void TestCameraMetadata::sampleWithoutTimeFallsOutsideEveryRange()
 {
     const QList<CountingInfo> samples = CameraMetadata::parseCountingInfo(
-        "{\"Data\": [{\"CountingInfo\": [{\"In\": 1, \"RuleName\": \"Door\"},"
-        " {\"In\": 1, \"RuleName\": \"Door\", \"Time\": \"yesterday\"}]}]}",
+        QStringLiteral("{\"Data\": [{\"CountingInfo\": [{\"In\": 1, \"RuleName\": \"Door\"},"
+        " {\"In\": 1, \"RuleName\": \"Door\", \"Time\": \"yesterday\"}]}]}"),
         0);
     QCOMPARE(samples.size(), 2);
     const qint64 lowest = std::numeric_limits<qint64>::min() + 1;
