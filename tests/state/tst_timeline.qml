@@ -148,6 +148,11 @@ TestCase {
               expected: [[F.at(10, 0, 2), 0, 0, 0, 0], [F.at(10, 0, 3), 1, 0, 1, 0], [F.at(10, 0, 4), 1, 0, 2, 0],
                          [F.at(10, 0, 5), 0, 0, 2, 0]],
               totals: [2, 0] },
+            { tag: "one empty second between counts", start: start, end: end,
+              samples: [[F.at(10, 0, 3), 1, 0], [F.at(10, 0, 5), 1, 0]],
+              expected: [[F.at(10, 0, 2), 0, 0, 0, 0], [F.at(10, 0, 3), 1, 0, 1, 0], [F.at(10, 0, 4), 0, 0, 1, 0],
+                         [F.at(10, 0, 5), 1, 0, 2, 0], [F.at(10, 0, 6), 0, 0, 2, 0]],
+              totals: [2, 0] },
             { tag: "no records", start: start, end: end, samples: [], expected: [], totals: [0, 0] }
         ];
     }

@@ -77,13 +77,17 @@ function has(object, key) {
 }
 
 // Shallow: later sources win; null and undefined sources are skipped.
+// Keys are listed with Object.keys rather than for-in: the engine makes new
+// strings for every for-in step, and that garbage runs a full collection
+// every few frames once a long video's records are in memory.
 function assign(target) {
     for (var i = 1; i < arguments.length; i++) {
         var source = arguments[i];
         if (source === undefined || source === null)
             continue;
-        for (var key in source)
-            target[key] = source[key];
+        var keys = Object.keys(source);
+        for (var k = 0; k < keys.length; k++)
+            target[keys[k]] = source[keys[k]];
     }
     return target;
 }
@@ -107,9 +111,10 @@ function defaults(target) {
         var source = arguments[i];
         if (source === undefined || source === null)
             continue;
-        for (var key in source) {
-            if (target[key] === undefined)
-                target[key] = source[key];
+        var keys = Object.keys(source);
+        for (var k = 0; k < keys.length; k++) {
+            if (target[keys[k]] === undefined)
+                target[keys[k]] = source[keys[k]];
         }
     }
     return target;
@@ -121,11 +126,15 @@ function byTimestamp(record) {
 
 // ---- Counters --------------------------------------------------------------
 
+// The counters as values to apply, so that the per-frame case copies the
+// state once: with a long video in memory every copy brings the next full
+// garbage collection closer.
+
 // The camera's counts of the current rule within the second of `timestamp`
-// and up to it. A rule without a camera timeline leaves the numbers alone.
-function refreshVideoCounter(state, timestamp) {
+// and up to it; null for a rule without a camera timeline.
+function videoCounterValues(state, timestamp) {
     if (!has(state.videoTimelines, state.currentRule))
-        return state;
+        return null;
     var records = state.videoTimelines[state.currentRule].records;
     var t = truncTimestamp(timestamp);
     var updates = { counterCurrentIn: 0, counterCurrentOut: 0,
@@ -142,11 +151,11 @@ function refreshVideoCounter(state, timestamp) {
         updates.counterCurrentAccIn = records[index].accIn;
         updates.counterCurrentAccOut = records[index].accOut;
     }
-    return assign({}, state, updates);
+    return updates;
 }
 
 // The manual counts of the current rule at the current second.
-function refreshManualCounter(state) {
+function manualCounterValues(state) {
     var updates = { manualCounterTotalIn: 0, manualCounterTotalOut: 0,
                     manualCounterCurrentIn: 0, manualCounterCurrentOut: 0,
                     manualCounterCurrentAccIn: 0, manualCounterCurrentAccOut: 0 };
@@ -167,7 +176,17 @@ function refreshManualCounter(state) {
             updates.manualCounterCurrentAccOut += records[i].out;
         }
     }
-    return assign({}, state, updates);
+    return updates;
+}
+
+// A rule without a camera timeline leaves the camera numbers alone.
+function refreshVideoCounter(state, timestamp) {
+    var values = videoCounterValues(state, timestamp);
+    return values ? assign({}, state, values) : state;
+}
+
+function refreshManualCounter(state) {
+    return assign({}, state, manualCounterValues(state));
 }
 
 function startManualCounter(state) {
@@ -381,14 +400,16 @@ function setVideoCurrentTimestamp(state, action) {
         timestamp = state.videoEndTimestamp;
     updates.videoCurrentTimestamp = timestamp;
 
-    var next = refreshVideoCounter(assign({}, state, updates), timestamp);
-    // Camera and manual counters are both per second; the sequence number
-    // and the rules follow the file under the play position.
+    // Runs on every presented frame: one copy of the state, then the
+    // counters, sequence number and rules written into it. The rules follow
+    // the file under the play position.
+    var next = assign({}, state, updates);
+    assign(next, videoCounterValues(next, timestamp));
     next.videoCurrentSeqNum = calcSeqNumber(state.videoSeqNumTable, timestamp);
     var range = seqNumTableFindRange(state.videoSeqNumTable, next.videoCurrentSeqNum);
     if (range)
         next.videoJsonRules = range.jsonRules;
-    return refreshManualCounter(next);
+    return assign(next, manualCounterValues(next));
 }
 
 // Steps a timestamp by whole seconds of the play sequence.

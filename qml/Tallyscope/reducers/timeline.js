@@ -104,12 +104,27 @@ function calcTimestampBySeqNum(table, seqNum) {
     return range.startTimestamp + 1000 * (seqNum - range.startSeq);
 }
 
-function addSeqNumberToTimelines(timelines, table) {
-    for (var key in timelines) {
-        var records = timelines[key].records;
-        for (var i = 0; i < records.length; i++)
-            records[i].seqNum = calcSeqNumber(table, records[i].timestamp);
+function numberRecords(records, table) {
+    var ranges = table.ranges;
+    var count = ranges.length;
+    for (var i = 0; i < records.length; i++) {
+        // calcSeqNumber, inlined: a call per record was most of the cost.
+        var t = Math.floor(records[i].timestamp / 1000) * 1000;
+        var seqNum = -1;
+        for (var r = 0; r < count; r++) {
+            var range = ranges[r];
+            if (range.startTimestamp <= t && t <= range.endTimestamp) {
+                seqNum = (t - range.startTimestamp) / 1000 + range.startSeq;
+                break;
+            }
+        }
+        records[i].seqNum = seqNum;
     }
+}
+
+function addSeqNumberToTimelines(timelines, table) {
+    for (var key in timelines)
+        numberRecords(timelines[key].records, table);
     return timelines;
 }
 
@@ -144,20 +159,56 @@ function mergePerSecond(records, firstSecond, lastSecond) {
             last.accOut += source.out;
             continue;
         }
-        var copy = {};
-        for (var k in source)
-            copy[k] = source[k];
-        copy.timestamp = second;
-        copy.accIn = last.accIn + source["in"];
-        copy.accOut = last.accOut + source.out;
+        // Spelled out: enumerating keys costs the engine far more than the
+        // rest of the step, and a day of video has hundreds of thousands
+        // of records.
+        var copy = {
+            timestamp: second,
+            "in": source["in"],
+            out: source.out,
+            accIn: last.accIn + source["in"],
+            accOut: last.accOut + source.out
+        };
         merged.push(copy);
         last = copy;
     }
     return merged;
 }
 
-function zeroRecord(timestamp) {
-    return { timestamp: timestamp, "in": 0, out: 0, accIn: 0, accOut: 0 };
+// Surrounds every second of `perSecond` (one record per second, sorted, as
+// mergePerSecond leaves them) with a zero second on each side where that
+// second lies in [firstSecond, lastSecond] and has no record of its own. A
+// zero second carries the running totals of the record before it.
+//
+// This is the result of replacing each record r by zero records at
+// r - 300 ms and r + 1100 ms, sorting and merging per second again, built in
+// one pass: a day of video has tens of thousands of records per rule.
+function padWithZeroSeconds(perSecond, firstSecond, lastSecond) {
+    var padded = [];
+    var lastEmitted = -Infinity;
+    var accIn = 0;
+    var accOut = 0;
+
+    function zeroSecond(second) {
+        if (second <= lastEmitted || second < firstSecond || second > lastSecond)
+            return;
+        padded.push({ timestamp: second, "in": 0, out: 0, accIn: accIn, accOut: accOut });
+        lastEmitted = second;
+    }
+
+    for (var i = 0; i < perSecond.length; i++) {
+        var record = perSecond[i];
+        if (i > 0 && perSecond[i - 1].timestamp + 1000 < record.timestamp)
+            zeroSecond(perSecond[i - 1].timestamp + 1000);
+        zeroSecond(record.timestamp - 1000);
+        padded.push(record);
+        lastEmitted = record.timestamp;
+        accIn = record.accIn;
+        accOut = record.accOut;
+    }
+    if (perSecond.length > 0)
+        zeroSecond(perSecond[perSecond.length - 1].timestamp + 1000);
+    return padded;
 }
 
 // Cuts each timeline to the seconds of [startTimestamp, endTimestamp], merges
@@ -177,14 +228,7 @@ function truncVideoTimelines(timelines, startTimestamp, endTimestamp) {
 
         var perSecond = mergePerSecond(stableSortBy(source.records, timestampOf),
                                        firstSecond, lastSecond);
-        var padded = [];
-        for (var i = 0; i < perSecond.length; i++) {
-            var record = perSecond[i];
-            // -300 and +1100 fall on the seconds before and after.
-            padded.push(zeroRecord(record.timestamp - 300), record,
-                        zeroRecord(record.timestamp + 1100));
-        }
-        var records = mergePerSecond(stableSortBy(padded, timestampOf), firstSecond, lastSecond);
+        var records = padWithZeroSeconds(perSecond, firstSecond, lastSecond);
 
         var lastRecord = records[records.length - 1];
         copy.records = records;
