@@ -59,6 +59,24 @@ TestCase {
         return keys.sort();
     }
 
+    function test_object_helpers() {
+        var nested = { deep: 1 };
+        var target = { a: 1 };
+        verify(App.assign(target, { a: 2, n: nested }, null, undefined, { b: 3 }) === target);
+        compare(target, { a: 2, n: { deep: 1 }, b: 3 });
+        verify(target.n === nested, "assign is shallow");
+
+        compare(App.last([1, 2, 3]), 3);
+        compare(App.last([]), undefined);
+
+        var picked = App.pick({ a: 1, b: undefined, c: 3 }, ["a", "b", "missing"]);
+        compare(Object.keys(picked), ["a", "b"]);
+        compare(picked.a, 1);
+
+        var filled = App.defaults({ a: 1, b: undefined, c: null }, { a: 9, b: 2, c: 9, d: 4 }, { d: 5, e: 6 });
+        compare(filled, { a: 1, b: 2, c: null, d: 4, e: 6 });
+    }
+
     function test_initial_state_is_a_fresh_copy() {
         var first = App.reducer(undefined, { type: "anything" });
         var second = App.reducer(null, { type: "importVideoFiles", status: "Loading" });
