@@ -14,8 +14,12 @@ function diff(v1, v2) {
         return undefined;
     if (v1 !== null && v2 !== null && typeof v1 === "object" && typeof v2 === "object"
             && !Array.isArray(v2)) {
+        // Object.keys rather than for-in: for-in leaves string garbage that
+        // made the collector run every few frames on a large state.
         var changes = {};
-        for (var key in v2) {
+        var keys = Object.keys(v2);
+        for (var k = 0; k < keys.length; k++) {
+            var key = keys[k];
             var change = diff(v1[key], v2[key]);
             if (change !== undefined)
                 changes[key] = change;
