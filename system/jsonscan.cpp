@@ -39,32 +39,41 @@ private:
         return true;
     }
 
-    bool digits()
+    // Number of digits read; 0 when there are none.
+    long digits()
     {
         const char *start = p;
         while (p != end && *p >= '0' && *p <= '9')
             ++p;
-        return p != start;
+        return long(p - start);
     }
 
+    // Qt refuses numbers that overflow or underflow a double, so only
+    // magnitudes well inside its range count as plain: at most 200 integer
+    // and 200 fraction digits, exponents of at most two digits.
     bool number()
     {
         if (p != end && *p == '-')
             ++p;
-        if (p != end && *p == '0')
+        if (p != end && *p == '0') {
             ++p;
-        else if (!digits())
-            return false;
+        } else {
+            const long integerDigits = digits();
+            if (integerDigits == 0 || integerDigits > 200)
+                return false;
+        }
         if (p != end && *p == '.') {
             ++p;
-            if (!digits())
+            const long fractionDigits = digits();
+            if (fractionDigits == 0 || fractionDigits > 200)
                 return false;
         }
         if (p != end && (*p == 'e' || *p == 'E')) {
             ++p;
             if (p != end && (*p == '+' || *p == '-'))
                 ++p;
-            if (!digits())
+            const long exponentDigits = digits();
+            if (exponentDigits == 0 || exponentDigits > 2)
                 return false;
         }
         return true;
@@ -143,5 +152,8 @@ private:
 
 bool isPlainJsonObject(const char *text, std::size_t size)
 {
+    // Far beyond any metadata packet, far below the parser's own limits.
+    if (size > (std::size_t(1) << 20))
+        return false;
     return Scanner(text, size).document();
 }

@@ -48,7 +48,16 @@ void TestJsonScan::verdicts_data()
     QTest::newRow("nested arrays") << QByteArray("{\"a\":[[],[1,[2]],{}]}") << true;
     QTest::newRow("numbers") << QByteArray("{\"a\":[0,-0,1.5,-2e10,3E+2,4e-1]}") << true;
 
+    QTest::newRow("large but finite numbers")
+        << QByteArray("{\"a\":[1e99,-9E+99,") + QByteArray(200, '9') + "]}" << true;
+
     QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("overflowing exponent") << QByteArray("{\"a\":1e999}") << false;
+    QTest::newRow("underflowing exponent") << QByteArray("{\"a\":1e-999}") << false;
+    QTest::newRow("underflowing fraction")
+        << QByteArray("{\"a\":0.") + QByteArray(300, '0') + "1e-99}" << false;
+    QTest::newRow("overflowing digits") << QByteArray("{\"a\":") + QByteArray(400, '9') + "}"
+                                        << false;
     QTest::newRow("array at the top") << QByteArray("[1]") << false;
     QTest::newRow("unterminated") << QByteArray("{\"a\":1") << false;
     QTest::newRow("garbage after") << QByteArray("{} x") << false;
