@@ -258,6 +258,40 @@ int64_t saturatingAdd(int64_t a, int64_t b)
     return r;
 }
 
+bool isContainer(const Box &box)
+{
+    static const char *const containers[] = {"trak", "mdia", "minf", "stbl", "edts", "dinf",
+                                             "mvex", "moof", "traf", "tref", "udta", "wave"};
+    for (const char *type : containers)
+        if (box.is(type))
+            return true;
+    return false;
+}
+
+// A sample-size table must not describe more samples than the file can
+// hold: libavformat sizes its index by the declared count, so a few bytes
+// claiming millions of samples would cost gigabytes. libavformat takes
+// tables wherever they sit in the tree, so every container is searched.
+bool sampleTablesFit(std::FILE *f, const Box &parent, uint64_t fileEnd, int depth = 0)
+{
+    bool fits = true;
+    forEachBox(f, parent.payloadStart(), parent.end, [&](const Box &child) {
+        if (child.is("stsz")) {
+            uint8_t p[12];
+            if (child.payloadSize() >= sizeof p && readAt(f, child.payloadStart(), p, sizeof p)) {
+                const uint64_t sampleSize = be32(p + 4);
+                const uint64_t count = be32(p + 8);
+                fits = sampleSize > 0 ? count * sampleSize <= fileEnd
+                                      : count * 4 <= child.payloadSize() - 12;
+            }
+        } else if (isContainer(child) && depth < 16) {
+            fits = sampleTablesFit(f, child, fileEnd, depth + 1);
+        }
+        return fits;
+    });
+    return fits;
+}
+
 }  // namespace
 
 bool readRecordingInfo(std::FILE *f, RecordingInfo *info, std::string *error)
@@ -270,6 +304,8 @@ bool readRecordingInfo(std::FILE *f, RecordingInfo *info, std::string *error)
     bool moovIsLast = false;
     if (!findMovieBox(f, end, &moov, &moovIsLast))
         return fail(error, "no movie box");
+    if (!sampleTablesFit(f, moov, end))
+        return fail(error, "sample table larger than the file");
 
     uint64_t creationTime = 0;
     bool haveClock = false;

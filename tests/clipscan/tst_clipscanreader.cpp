@@ -211,6 +211,12 @@ void TestClipscanReader::hostileFilesFailCleanly_data()
         b.replace(type - 4, 4, QByteArray::fromHex("7fffffff"));
         return b;
     }) << false;
+    QTest::newRow("16 million samples claimed by a few bytes") << "samples.mp4" << Make([](QByteArray b) {
+        // Constant sample size 7, sample count 0x01000217.
+        const int stsz = b.indexOf("stsz", b.lastIndexOf("moov"));
+        b.replace(stsz + 8, 8, QByteArray::fromHex("0000000701000217"));
+        return b;
+    }) << true;
     QTest::newRow("directory") << "folder.mp4" << Make() << true;
 }
 
