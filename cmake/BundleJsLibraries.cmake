@@ -5,9 +5,9 @@ set(esbuild ${SOURCE_DIR}/node_modules/.bin/esbuild)
 if(NOT EXISTS ${esbuild})
   message(FATAL_ERROR "node_modules is missing: run scripts/setup.sh (npm ci) first")
 endif()
-foreach(spec "redux/dist/redux.min.js|Redux|redux.js"
+foreach(library "redux/dist/redux.min.js|Redux|redux.js"
              "immutability-helper/index.js|ImmutabilityHelper|immutabilityhelper.js")
-  string(REPLACE "|" ";" parts "${spec}")
+  string(REPLACE "|" ";" parts "${library}")
   list(GET parts 0 entry)
   list(GET parts 1 global)
   list(GET parts 2 out)
