@@ -2,7 +2,8 @@
 #
 # Tests never touch the user's real folders: each gets its own HOME and XDG
 # locations under the build tree, a fixed time zone unless it sets one, and
-# the offscreen platform unless it runs under Xvfb.
+# the offscreen platform unless it runs under Xvfb. Window tests save the
+# pictures of the states they set up into COUNTPROOF_SHOT_DIR.
 
 set(COUNTPROOF_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
 
@@ -18,8 +19,9 @@ function(countproof_test_env out name)
     "TMPDIR=${home}/tmp"
     "QML_DISABLE_DISK_CACHE=true"
     "COUNTPROOF_SAMPLEGEN=${CMAKE_BINARY_DIR}/bin/countproof-samplegen"
+    "COUNTPROOF_SHOT_DIR=${CMAKE_BINARY_DIR}/shots"
     PARENT_SCOPE)
-  file(MAKE_DIRECTORY ${home}/tmp ${home}/.runtime)
+  file(MAKE_DIRECTORY ${home}/tmp ${home}/.runtime ${CMAKE_BINARY_DIR}/shots)
   file(CHMOD ${home}/.runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()
 

@@ -1,0 +1,100 @@
+import QtQuick 2.9
+import QtQuick.Layouts 1.3
+import Tallyscope.store 1.0
+
+// Lays out every view of the window: the title bar, the video work area, the
+// counter view and the timeline, plus the dialogs centred on the panel.
+Rectangle {
+    id: mainPanel
+    color: "#FFEDEFF2"
+
+    // Where the main window puts the video output.
+    readonly property alias videoContainer: videoPlayerPanel.contentContainer
+
+    HotkeyShortcuts {
+        id: hotkeyShortcuts
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        WindowTitleBar {
+            id: titleBar
+            Layout.fillWidth: true
+            Layout.preferredHeight: 40
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: 31
+            Layout.rightMargin: 31
+
+            VideoToolButtonGroup {
+                id: toolButtonGroup
+                Layout.fillWidth: true
+                Layout.preferredHeight: 50
+            }
+
+            VideoPlayerPanel {
+                id: videoPlayerPanel
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                LoadingSpinner {
+                    id: loadingSpinner
+                    anchors.centerIn: parent
+                    scale: 1.3
+                    z: 100
+                    running: StoreProvider.videoLoading
+                    visible: running
+                }
+            }
+
+            VideoToolBar {
+                id: videoToolBar
+                Layout.fillWidth: true
+                Layout.preferredHeight: 40
+            }
+
+            Item {
+                Layout.preferredHeight: 20
+            }
+
+            Item {
+                id: counterArea
+                Layout.fillWidth: true
+                Layout.preferredHeight: 200
+
+                CounterView {
+                    id: counterView
+                    x: (counterArea.width - counterView.leftSectionWidth) / 2
+                }
+            }
+
+            TimelineView {
+                id: timelineView
+                Layout.fillWidth: true
+                Layout.preferredHeight: 92
+            }
+
+            Item {
+                Layout.preferredHeight: 10
+            }
+        }
+    }
+
+    DialogLayer {
+        id: dialogs
+        anchors.fill: parent
+    }
+
+    states: State {
+        name: "Null"
+        when: StoreProvider.videoStatus === "Null"
+        PropertyChanges { target: videoToolBar; opacity: 0; enabled: false }
+        PropertyChanges { target: counterArea; opacity: 0; enabled: false }
+        PropertyChanges { target: timelineView; opacity: 0; enabled: false }
+    }
+}
