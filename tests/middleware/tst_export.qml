@@ -27,15 +27,6 @@ TestCase {
         compare(StoreProvider.videoJsonRuleList.length, 2);
     }
 
-    function rowsAt(lines, time) {
-        return lines.filter(function (line) { return line.indexOf("\"" + time + "\",") === 0; });
-    }
-
-    // The last two fields of a row: the manual in and out.
-    function manualPart(row) {
-        return row.match(/,\d+,\d+$/)[0];
-    }
-
     function init() {
         DialogDriver.reset();
     }
@@ -46,16 +37,19 @@ TestCase {
         });
     }
 
+    function countAt(second, ops) {
+        Actions.jumpToVideoPlayTime(second, "Paused");
+        chain.cell.present(StoreProvider.videoPlayTimestamp);
+        Actions.incManualCounter(ops);
+    }
+
     function test_exportWritesTheCurrentRule(data) {
         Actions.selectRule(data.rule);
-        // A validation with one manual "in" at second 3, one "out" at 5.
-        Actions.jumpToVideoPlayTime(3, "Paused");
-        chain.cell.present(StoreProvider.videoPlayTimestamp);
+        // A validation with manual counts at seconds 3, 5 and 7.
         Actions.startManualCounter();
-        Actions.incManualCounter("in");
-        Actions.jumpToVideoPlayTime(5, "Paused");
-        chain.cell.present(StoreProvider.videoPlayTimestamp);
-        Actions.incManualCounter("out");
+        countAt(3, "in");
+        countAt(5, "out");
+        countAt(7, "in");
 
         var target = SampleFiles.folder + "/result " + data.rule + ".csv";
         DialogDriver.choose([target]);
@@ -66,19 +60,24 @@ TestCase {
         compare(dialog.fileName, "clip.mp4-" + data.rule + ".csv");
         compare(dialog.directory, File.prepareDefaultExportFolder());
 
+        // The generated clip's camera counts both rules alike: in at 10:00:06,
+        // in and out at 10:00:07, in at 10:00:08. Times in the test's zone, UTC.
+        // Accuracy 1 - (|3 - 2| + |1 - 1|) / (2 + 1).
         var text = SampleFiles.read(target);
-        compare(text, CounterMiddleware.convertToCsv(chain.state()));
-        var lines = text.split("\n");
-        compare(lines[0], "Current Time,Camera In,Camera Out,Manual In,Manual Out");
-        verify(lines.indexOf("Total," + StoreProvider.counterTotalIn + "," + StoreProvider.counterTotalOut
-                             + ",1,1") >= 0, "totals line");
-        // Times in the local zone of the test, UTC.
-        compare(rowsAt(lines, "2017-07-18T10:00:03").map(manualPart), [",1,0"]);
-        compare(rowsAt(lines, "2017-07-18T10:00:05").map(manualPart), [",0,1"]);
+        compare(text.split("\n"), [
+            "Current Time,Camera In,Camera Out,Manual In,Manual Out",
+            "\"2017-07-18T10:00:03\",0,0,1,0",
+            "\"2017-07-18T10:00:05\",0,0,0,1",
+            "\"2017-07-18T10:00:06\",1,0,0,0",
+            "\"2017-07-18T10:00:07\",1,1,1,0",
+            "\"2017-07-18T10:00:08\",1,0,0,0",
+            "Total,3,1,2,1",
+            " ",
+            "Camera Accuracy Rate,,,,66.67%"]);
 
         // Exporting changes nothing; the validation goes on.
         compare(StoreProvider.manualCounterStatus, "Running");
-        compare(StoreProvider.manualCounterTotalIn, 1);
+        compare(StoreProvider.manualCounterTotalIn, 2);
         Actions.dispatch({ type: "abortManualCounter" });
     }
 }
