@@ -23,6 +23,12 @@ static void registerWindowHelper()
 }
 Q_COREAPP_STARTUP_FUNCTION(registerWindowHelper)
 
+static void registerValidationSession()
+{
+    registerValidationSessionTypes();
+}
+Q_COREAPP_STARTUP_FUNCTION(registerValidationSession)
+
 static void registerQuickFuture()
 {
     registerQuickFutureTypes();

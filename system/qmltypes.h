@@ -6,4 +6,5 @@
 void registerVideoImporterTypes();
 void registerFileTypes();
 void registerWindowHelperTypes();
+void registerValidationSessionTypes();
 void registerQuickFutureTypes();

@@ -1,0 +1,193 @@
+#include "validationsession.h"
+
+#include "qmltypes.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QVector>
+
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+const QString filePrefix = QStringLiteral("validation-");
+const QString fileSuffix = QStringLiteral(".json");
+
+bool isKey(const QString &key)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{64}$"));
+    return pattern.match(key).hasMatch();
+}
+
+} // namespace
+
+void registerValidationSessionTypes()
+{
+    qmlRegisterSingletonType<ValidationSession>(
+            "Tallyscope.system", 1, 0, "ValidationSession",
+            [](QQmlEngine *, QJSEngine *) -> QObject * { return new ValidationSession(); });
+}
+
+ValidationSession::ValidationSession(QObject *parent) : QObject(parent)
+{
+    const QByteArray fault = qgetenv("COUNTPROOF_SESSION_WRITE_FAULT");
+    const QList<QByteArray> parts = fault.split(':');
+    if (parts.size() == 2) {
+        m_faultSave = parts[0].toInt();
+        m_faultBytes = parts[1].toLongLong();
+    }
+}
+
+QString ValidationSession::folder() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QVariantMap ValidationSession::identify(const QStringList &paths) const
+{
+    struct Identity
+    {
+        QString path;
+        qint64 size;
+        qint64 modified;
+    };
+    QVector<Identity> identities;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        const bool seen = info.exists();
+        identities.append({ QDir::cleanPath(info.absoluteFilePath()), seen ? info.size() : -1,
+                            seen ? info.lastModified().toMSecsSinceEpoch() : -1 });
+    }
+    std::sort(identities.begin(), identities.end(),
+              [](const Identity &a, const Identity &b) { return a.path < b.path; });
+
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    QVariantList recordings;
+    for (const Identity &identity : identities) {
+        // One line per file; a path cannot hold a line feed on the platforms
+        // that matter here, and its length keeps the fields apart anyway.
+        digest.addData(QStringLiteral("%1\t%2\t%3\t%4\n")
+                               .arg(identity.path.size())
+                               .arg(identity.path)
+                               .arg(identity.size)
+                               .arg(identity.modified)
+                               .toUtf8());
+        recordings.append(QVariantMap{ { QStringLiteral("path"), identity.path },
+                                       { QStringLiteral("size"), identity.size },
+                                       { QStringLiteral("modified"), identity.modified } });
+    }
+    return QVariantMap{ { QStringLiteral("key"), QString::fromLatin1(digest.result().toHex()) },
+                        { QStringLiteral("recordings"), recordings } };
+}
+
+QString ValidationSession::filePath(const QString &key) const
+{
+    if (!isKey(key))
+        return QString();
+    return folder() + QLatin1Char('/') + filePrefix + key + fileSuffix;
+}
+
+QString ValidationSession::read(const QString &key) const
+{
+    const QString path = filePath(key);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return QString();
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "Validation session ignored:" << path << file.errorString();
+        return QString();
+    }
+    if (file.size() > maxFileSize) {
+        qWarning().noquote() << "Validation session ignored:" << path << "is too large ("
+                             << file.size() << "bytes)";
+        return QString();
+    }
+    // Read at most one byte past the limit: a file that grows meanwhile (or
+    // a device that reports no size) cannot make us read without end.
+    const QByteArray bytes = file.read(maxFileSize + 1);
+    if (bytes.size() > maxFileSize) {
+        qWarning().noquote() << "Validation session ignored:" << path << "is too large";
+        return QString();
+    }
+    if (bytes.isEmpty()) {
+        qWarning().noquote() << "Validation session ignored:" << path << "is empty";
+        return QString();
+    }
+    return QString::fromUtf8(bytes);
+}
+
+QString ValidationSession::save(const QString &key, const QString &text)
+{
+    const QString path = filePath(key);
+    if (path.isEmpty())
+        return QStringLiteral("Not a session key: ") + key;
+    if (!QDir().mkpath(folder()))
+        return QStringLiteral("Cannot create the folder ") + folder();
+
+    ++m_saves;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const QByteArray data = text.toUtf8();
+
+    if (m_faultSave == m_saves) {
+        file.write(data.left(int(std::min<qint64>(m_faultBytes, data.size()))));
+        file.flush();
+        qWarning("Validation session: write fault injected, the process ends now");
+        std::raise(SIGKILL);
+    }
+
+    if (file.write(data) != data.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
+
+bool ValidationSession::remove(const QString &key)
+{
+    const QString path = filePath(key);
+    if (path.isEmpty())
+        return false;
+    if (!QFileInfo::exists(path))
+        return true;
+    if (QFile::remove(path))
+        return true;
+    qWarning().noquote() << "Validation session: cannot remove" << path;
+    return false;
+}
+
+int ValidationSession::removeOlderThan(int days)
+{
+    QDir dir(folder());
+    if (!dir.exists())
+        return 0;
+    const QDateTime limit = QDateTime::currentDateTimeUtc().addDays(-days);
+    int removed = 0;
+    // The session files and the temporary files of writes that never
+    // finished ("<name>.XXXXXX" beside them).
+    const QFileInfoList entries = dir.entryInfoList(
+            { filePrefix + QLatin1Char('*') + fileSuffix + QLatin1Char('*') }, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &entry : entries) {
+        if (entry.lastModified() >= limit)
+            continue;
+        if (QFile::remove(entry.absoluteFilePath()))
+            ++removed;
+        else
+            qWarning().noquote() << "Validation session: cannot remove" << entry.absoluteFilePath();
+    }
+    return removed;
+}

@@ -1,0 +1,198 @@
+#include "validationsession.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+void touch(const QString &path, const QDateTime &time)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+QString key(const ValidationSession &session, const QStringList &paths)
+{
+    return session.identify(paths).value("key").toString();
+}
+
+// The child process of killedWriteKeepsThePreviousSession: saves `first`,
+// then `second`, which the fault hook interrupts.
+const char childFlag[] = "--save-twice";
+const QString childKey = QString(64, QLatin1Char('c'));
+
+int saveTwice()
+{
+    ValidationSession session;
+    if (!session.save(childKey, QStringLiteral("{\"first\": true}")).isEmpty())
+        return 2;
+    session.save(childKey, QStringLiteral("{\"second\": true, \"padding\": \"%1\"}").arg(QString(4096, 'x')));
+    return 3; // not reached: the hook kills the process
+}
+
+} // namespace
+
+class TestValidationSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QDir(ValidationSession().folder()).removeRecursively();
+    }
+
+    void keyFollowsTheRecordings()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.mp4");
+        const QString b = dir.filePath("b.mp4");
+        writeBytes(a, "aaaa");
+        writeBytes(b, "bbbbbb");
+        const QDateTime time = QDateTime::fromString("2017-07-18T10:00:00Z", Qt::ISODate);
+        touch(a, time);
+        touch(b, time);
+
+        ValidationSession session;
+        const QVariantMap identity = session.identify({ b, a });
+        const QString original = identity.value("key").toString();
+        QCOMPARE(original.size(), 64);
+        // Sorted by path, with size and modification time.
+        const QVariantList recordings = identity.value("recordings").toList();
+        QCOMPARE(recordings.size(), 2);
+        QCOMPARE(recordings[0].toMap().value("path").toString(), a);
+        QCOMPARE(recordings[0].toMap().value("size").toLongLong(), 4);
+        QCOMPARE(recordings[0].toMap().value("modified").toLongLong(), time.toMSecsSinceEpoch());
+        QCOMPARE(recordings[1].toMap().value("path").toString(), b);
+
+        // The order of choice does not matter; a relative spelling of the
+        // same path neither.
+        QCOMPARE(key(session, { a, b }), original);
+        QCOMPARE(key(session, { dir.path() + "/./a.mp4", b }), original);
+
+        // A different set, a changed time or a changed size is another key.
+        QVERIFY(key(session, { a }) != original);
+        touch(a, time.addSecs(1));
+        QVERIFY(key(session, { a, b }) != original);
+        touch(a, time);
+        QCOMPARE(key(session, { a, b }), original);
+        writeBytes(a, "aaaaa");
+        touch(a, time);
+        QVERIFY(key(session, { a, b }) != original);
+    }
+
+    void saveReadRemove()
+    {
+        ValidationSession session;
+        const QString k = QString(64, QLatin1Char('a'));
+        QCOMPARE(session.read(k), QString()); // none yet, and no warning
+        QCOMPARE(session.save(k, QStringLiteral("{\"t\": \"\u00e9\"}")), QString());
+        QCOMPARE(session.filePath(k), session.folder() + "/validation-" + k + ".json");
+        QVERIFY(QFile::exists(session.filePath(k)));
+        QCOMPARE(session.read(k), QStringLiteral("{\"t\": \"\u00e9\"}"));
+        QVERIFY(session.remove(k));
+        QVERIFY(!QFile::exists(session.filePath(k)));
+        QVERIFY(session.remove(k)); // nothing left is fine
+    }
+
+    void keysThatAreNoKeysTouchNothing()
+    {
+        ValidationSession session;
+        for (const QString &bad : { QString(), QStringLiteral("../../etc/passwd"), QString(63, 'a'),
+                                    QString(64, 'A'), QString(64, 'g') }) {
+            QCOMPARE(session.filePath(bad), QString());
+            QVERIFY(!session.save(bad, "{}").isEmpty());
+            QCOMPARE(session.read(bad), QString());
+            QVERIFY(!session.remove(bad));
+        }
+    }
+
+    void unusableFilesAreIgnoredWithAWarning_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("empty") << QByteArray() << "is empty";
+        QTest::newRow("oversized") << QByteArray(ValidationSession::maxFileSize + 1, ' ') << "is too large";
+    }
+
+    void unusableFilesAreIgnoredWithAWarning()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, warning);
+        ValidationSession session;
+        const QString k = QString(64, QLatin1Char('b'));
+        QVERIFY(QDir().mkpath(session.folder()));
+        writeBytes(session.filePath(k), content);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Validation session ignored: .* " + warning));
+        QCOMPARE(session.read(k), QString());
+    }
+
+    void killedWriteKeepsThePreviousSession()
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("COUNTPROOF_SESSION_WRITE_FAULT", "2:100");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), { childFlag });
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        ValidationSession session;
+        QCOMPARE(session.read(childKey), QStringLiteral("{\"first\": true}"));
+        // Whatever the interrupted write left (Linux writes into an unnamed
+        // file), no other file passes as the session.
+        const QStringList files = QDir(session.folder()).entryList({ "validation-*.json" }, QDir::Files);
+        QCOMPARE(files, QStringList{ QFileInfo(session.filePath(childKey)).fileName() });
+    }
+
+    void oldFilesAreRemoved()
+    {
+        ValidationSession session;
+        const QString fresh = QString(64, QLatin1Char('1'));
+        const QString old = QString(64, QLatin1Char('2'));
+        QCOMPARE(session.save(fresh, "{}"), QString());
+        QCOMPARE(session.save(old, "{}"), QString());
+        const QString oldLeftover = session.filePath(old) + ".AbC123";
+        const QString stranger = session.folder() + "/notes.json";
+        writeBytes(oldLeftover, "{\"par");
+        writeBytes(stranger, "{}");
+        const QDateTime monthAgo = QDateTime::currentDateTimeUtc().addDays(-31);
+        touch(session.filePath(old), monthAgo);
+        touch(oldLeftover, monthAgo);
+        touch(stranger, monthAgo);
+        touch(session.filePath(fresh), QDateTime::currentDateTimeUtc().addDays(-29));
+
+        QCOMPARE(session.removeOlderThan(30), 2);
+        QVERIFY(QFile::exists(session.filePath(fresh)));
+        QVERIFY(!QFile::exists(session.filePath(old)));
+        QVERIFY(!QFile::exists(oldLeftover));
+        QVERIFY(QFile::exists(stranger)); // not ours
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // The program's identity: the same data folder.
+    QCoreApplication::setOrganizationName("Arvelo");
+    QCoreApplication::setApplicationName("Countproof");
+    if (argc > 1 && qstrcmp(argv[1], childFlag) == 0)
+        return saveTwice();
+    TestValidationSession test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_validationsession.moc"
