@@ -1,6 +1,5 @@
 #include "appview.h"
 
-#include "qmlsingleton.h"
 #include "startup.h"
 
 #include <QUrl>
@@ -16,7 +15,6 @@ void AppView::start()
     Startup::configureEngine(&m_engine, this);
     m_engine.load(QUrl(QStringLiteral("qrc:/Tallyscope/main.qml")));
 
-    if (QObject *provider = findQmlSingleton(&m_engine, "Tallyscope.store", 1, 0, "StoreProvider"))
-        provider->setProperty("version", QStringLiteral("v1.0.0.23"));
+    Startup::stampVersion(&m_engine);
     qDebug() << "Loaded";
 }

@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include "qmlsingleton.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QQmlEngine>
@@ -36,6 +38,12 @@ void configureEngine(QQmlEngine *engine, QObject *selectorParent)
     engine->addImportPath(QDir::currentPath());
     engine->addImportPath(QStringLiteral("qrc:///"));
     engine->addImportPath(pluginFolder());
+}
+
+void stampVersion(QQmlEngine *engine)
+{
+    if (QObject *provider = findQmlSingleton(engine, "Tallyscope.store", 1, 0, "StoreProvider"))
+        provider->setProperty("version", QStringLiteral("v1.0.0.23"));
 }
 
 } // namespace Startup

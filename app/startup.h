@@ -19,4 +19,8 @@ QString pluginFolder();
 // File selector and the three import paths, in their fixed order.
 void configureEngine(QQmlEngine *engine, QObject *selectorParent);
 
+// Writes the release version into StoreProvider once the root document has
+// loaded (the document's own default is only a placeholder).
+void stampVersion(QQmlEngine *engine);
+
 } // namespace Startup

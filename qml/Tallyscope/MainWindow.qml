@@ -17,6 +17,8 @@ Window {
     color: "#FFEDEFF2"
     title: "Countproof"
 
+    readonly property alias mainPanel: mainPanel
+
     // The playback cell; it registers itself in ObjectStore.viewCell.
     MainViewCell {
         id: viewCellHolder

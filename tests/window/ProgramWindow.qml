@@ -1,0 +1,109 @@
+import QtQuick 2.9
+import Countproof.Testing 1.0
+import Tallyscope.store 1.0
+import Tallyscope.actions 1.0
+
+// The real program inside a QML test: loads the program's root document from
+// the resources, so the test drives the real MainWindow with the real store
+// chain, dialogs and playback cell, exactly as the program boots them.
+//
+// Use (one program per test file: StoreProvider and ObjectStore are the
+// engine's singletons, so the program cannot be loaded twice in one file):
+//
+//     import "../window"                  // from another test folder
+//     TestCase {
+//         when: program.ready             // window shown, active, store built
+//         ProgramWindow { id: program }
+//         function test_something() {
+//             var button = program.find("titleBarHotkeyButton");
+//             mouseClick(button);         // real events on the real window
+//             program.shot("hotkey-dialog");   // <COUNTPROOF_SHOT_DIR>/hotkey-dialog.png
+//             var image = grabImage(program.window.contentItem);  // pixels
+//         }
+//     }
+//
+// - `window`: the MainWindow (ObjectStore.window); `panel`: its MainPanel.
+// - `find(objectName[, root])`: the first object below `root` (default: the
+//   window) with that objectName, popups and their content included; null
+//   when there is none.
+// - `shot(name)`: saves what the window shows now as <name>.png into the
+//   folder of COUNTPROOF_SHOT_DIR and returns its path.
+// - `place(x, y)`: puts the window, windowed, at a known spot of the screen.
+// Keyboard events of TestCase go to the focus window; the fixture activates
+// the main window before it reports ready.
+Item {
+    id: program
+
+    readonly property var window: ObjectStore.window
+    readonly property var panel: window ? window.mainPanel : null
+    readonly property bool ready: storeBuilt && framed && window !== null && window.active
+
+    property bool storeBuilt: false
+    property bool framed: false
+
+    Loader {
+        id: loader
+        source: "qrc:/Tallyscope/main.qml"
+        onLoaded: ProgramHost.finishLoading()
+    }
+
+    // The boot sets Actions.dispatch once it has built the store and then
+    // dispatches startApp; the test starts one event-loop turn later.
+    Connections {
+        target: Actions
+        function onDispatchChanged() {
+            Qt.callLater(function () { program.storeBuilt = true; });
+        }
+    }
+
+    Connections {
+        target: program.window
+        ignoreUnknownSignals: true
+        function onFrameSwapped() {
+            if (!program.framed) {
+                program.framed = true;
+                program.window.requestActivate();
+            }
+        }
+    }
+
+    function find(objectName, root) {
+        var visited = [];
+        function walk(object) {
+            if (!object || visited.indexOf(object) >= 0)
+                return null;
+            visited.push(object);
+            if (object.objectName === objectName)
+                return object;
+            var lists = [object.data, object.contentItem, object.item];
+            for (var i = 0; i < lists.length; i++) {
+                var value = lists[i];
+                if (!value)
+                    continue;
+                if (value.length !== undefined && typeof value !== "string") {
+                    for (var j = 0; j < value.length; j++) {
+                        var found = walk(value[j]);
+                        if (found)
+                            return found;
+                    }
+                } else {
+                    var inner = walk(value);
+                    if (inner)
+                        return inner;
+                }
+            }
+            return null;
+        }
+        return walk(root || window);
+    }
+
+    function shot(name) {
+        return WindowShots.save(window, name);
+    }
+
+    function place(x, y) {
+        window.showNormal();
+        window.x = x;
+        window.y = y;
+    }
+}
