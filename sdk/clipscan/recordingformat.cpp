@@ -258,6 +258,14 @@ int64_t saturatingAdd(int64_t a, int64_t b)
     return r;
 }
 
+int64_t saturatingSub(int64_t a, int64_t b)
+{
+    int64_t r;
+    if (__builtin_sub_overflow(a, b, &r))
+        return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return r;
+}
+
 bool isContainer(const Box &box)
 {
     static const char *const containers[] = {"trak", "mdia", "minf", "stbl", "edts", "dinf",
@@ -432,6 +440,27 @@ struct RecordingDemuxer::Private
     int metadata = -1;
     size_t metadataOffset = 0;  // 2 for timed text (length prefix), 0 for timed metadata
     int64_t baseMs = 0;         // presentation time of the earliest sample, ms
+    int64_t startPts = 0;       // ... exactly, in the time base of its stream
+    AVRational startTb{0, 1};   // num 0: no stream has a start time
+
+    // Milliseconds from the earliest sample to `pts` of a stream with time
+    // base `tb`, the difference rounded down as a whole: with a first sample
+    // between two milliseconds, rounding both times first would put most
+    // samples a millisecond late. Exact unless the products overflow, which
+    // only hostile files reach.
+    int64_t elapsedMs(int64_t pts, AVRational tb) const
+    {
+        const AVRational ms{1, 1000};
+        if (startTb.num == 0)
+            return av_rescale_q_rnd(pts, tb, ms, AV_ROUND_DOWN);
+        // pts * tb - startPts * startTb over the denominator tb.den * startTb.den
+        int64_t a, b, difference;
+        if (!__builtin_mul_overflow(pts, int64_t(tb.num) * startTb.den, &a)
+            && !__builtin_mul_overflow(startPts, int64_t(startTb.num) * tb.den, &b)
+            && !__builtin_sub_overflow(a, b, &difference))
+            return av_rescale_rnd(difference, 1000, int64_t(tb.den) * startTb.den, AV_ROUND_DOWN);
+        return saturatingSub(av_rescale_q_rnd(pts, tb, ms, AV_ROUND_DOWN), baseMs);
+    }
 };
 
 RecordingDemuxer::RecordingDemuxer() : d(new Private) {}
@@ -471,8 +500,6 @@ bool RecordingDemuxer::open(const std::string &utf8Path, std::string *error)
         return fail(error, "libavformat cannot open the file");
     }
 
-    bool haveStart = false;
-    int64_t earliestMs = 0;
     for (unsigned i = 0; i < d->ctx->nb_streams; ++i) {
         const AVStream *st = d->ctx->streams[i];
         const AVCodecParameters *par = st->codecpar;
@@ -488,18 +515,19 @@ bool RecordingDemuxer::open(const std::string &utf8Path, std::string *error)
         } else {
             continue;
         }
-        if (st->start_time != AV_NOPTS_VALUE && st->time_base.num > 0 && st->time_base.den > 0) {
-            const int64_t ms = av_rescale_q_rnd(st->start_time, st->time_base, AVRational{1, 1000},
-                                                AV_ROUND_DOWN);
-            earliestMs = haveStart ? std::min(earliestMs, ms) : ms;
-            haveStart = true;
+        if (st->start_time != AV_NOPTS_VALUE && st->time_base.num > 0 && st->time_base.den > 0
+            && (d->startTb.num == 0
+                || av_compare_ts(st->start_time, st->time_base, d->startPts, d->startTb) < 0)) {
+            d->startPts = st->start_time;
+            d->startTb = st->time_base;
         }
     }
     if (d->video < 0) {
         close();
         return fail(error, "no video track");
     }
-    d->baseMs = haveStart ? earliestMs : 0;
+    if (d->startTb.num != 0)
+        d->baseMs = av_rescale_q_rnd(d->startPts, d->startTb, AVRational{1, 1000}, AV_ROUND_DOWN);
     return true;
 }
 
@@ -552,8 +580,7 @@ int64_t RecordingDemuxer::cameraMs(int streamIndex, int64_t pts) const
     const AVRational tb = d->ctx->streams[streamIndex]->time_base;
     if (tb.num <= 0 || tb.den <= 0)
         return d->info.clock.firstSampleMs;
-    const int64_t ms = av_rescale_q_rnd(pts, tb, AVRational{1, 1000}, AV_ROUND_DOWN);
-    return saturatingAdd(d->info.clock.firstSampleMs, saturatingAdd(ms, -d->baseMs));
+    return saturatingAdd(d->info.clock.firstSampleMs, d->elapsedMs(pts, tb));
 }
 
 int64_t RecordingDemuxer::streamTimestamp(int streamIndex, int64_t cameraMs) const
@@ -561,9 +588,21 @@ int64_t RecordingDemuxer::streamTimestamp(int streamIndex, int64_t cameraMs) con
     if (!d->ctx || streamIndex < 0 || unsigned(streamIndex) >= d->ctx->nb_streams)
         return 0;
     const AVRational tb = d->ctx->streams[streamIndex]->time_base;
-    const int64_t ms = saturatingAdd(saturatingAdd(cameraMs, -d->info.clock.firstSampleMs),
-                                     d->baseMs);
-    return av_rescale_q_rnd(ms, AVRational{1, 1000}, tb, AV_ROUND_UP);
+    if (tb.num <= 0 || tb.den <= 0)
+        return 0;
+    // The first timestamp whose camera time is at or after cameraMs. The
+    // earliest sample lies in [baseMs, baseMs + 1) ms, so the answer lies in
+    // (low, high]; elapsedMs only grows with the timestamp.
+    const AVRational ms{1, 1000};
+    const int64_t elapsed = saturatingSub(cameraMs, d->info.clock.firstSampleMs);
+    const int64_t sinceZero = saturatingAdd(elapsed, d->baseMs);
+    int64_t low = saturatingSub(av_rescale_q_rnd(sinceZero, ms, tb, AV_ROUND_DOWN), 1);
+    int64_t high = av_rescale_q_rnd(saturatingAdd(sinceZero, 1), ms, tb, AV_ROUND_UP);
+    while (low < high && uint64_t(high) - uint64_t(low) > 1) {
+        const int64_t mid = low + int64_t((uint64_t(high) - uint64_t(low)) / 2);
+        (d->elapsedMs(mid, tb) >= elapsed ? high : low) = mid;
+    }
+    return high;
 }
 
 bool RecordingDemuxer::seek(int64_t cameraMs)

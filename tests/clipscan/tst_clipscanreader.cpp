@@ -1,5 +1,5 @@
-// The Clipscan reader over recordings made by the generator, and over files
-// that are not recordings.
+// The Clipscan reader over recordings made by the generator, over recordings
+// made by the ffmpeg command line, and over files that are not recordings.
 #include "clipscan.h"
 #include "recordingfixture.h"
 
@@ -9,9 +9,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
+#include <algorithm>
 #include <functional>
 
 // Turns the bytes of a good recording into the file under test.
@@ -27,6 +31,8 @@ private slots:
     void readsPacketsWithCameraTimes_data();
     void readsPacketsWithCameraTimes();
     void fallsBackToCreationTimeWithoutClockOrRules();
+    void cameraTimeFollowsTheFileTimeBase_data();
+    void cameraTimeFollowsTheFileTimeBase();
     void hostileFilesFailCleanly_data();
     void hostileFilesFailCleanly();
     void readsTimedMetadataTracks();
@@ -60,6 +66,57 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray be32(qint64 value)
+{
+    QByteArray out(4, 0);
+    qToBigEndian<quint32>(quint32(value), out.data());
+    return out;
+}
+
+QByteArray box(const char *type, const QByteArray &payload)
+{
+    return be32(8 + payload.size()) + type + payload;
+}
+
+// Appends a user-data box with the camera clock and the rules to the movie
+// box, which ffmpeg writes last, so no sample offset moves. False when the
+// movie box is not the file's last top-level box.
+bool addCameraUserData(QByteArray *file, qint64 clockMs, int zone, int dst, const QByteArray &rules)
+{
+    int at = 0;
+    while (at + 8 <= file->size()) {
+        const quint32 size = qFromBigEndian<quint32>(file->constData() + at);
+        if (size < 8 || at + qint64(size) > file->size())
+            return false;  // 64-bit and to-the-end sizes are not written by ffmpeg here
+        if (file->mid(at + 4, 4) == "moov") {
+            if (at + int(size) != file->size())
+                return false;
+            QByteArray clock = QByteArray(4, 0) + be32(clockMs >> 32) + be32(clockMs) + be32(zone)
+                               + be32(dst);
+            const QByteArray udta = box("udta", box("clck", clock) + box("jsRu", rules));
+            file->append(udta);
+            qToBigEndian<quint32>(size + quint32(udta.size()), file->data() + at);
+            return true;
+        }
+        at += int(size);
+    }
+    return false;
+}
+
+// The timescale of the first media header: the only track's time base.
+int firstTrackTimescale(const QByteArray &file)
+{
+    const int mdhd = file.indexOf("mdhd");
+    return mdhd < 0 || file.at(mdhd + 4) != 0 ? -1
+                                              : int(qFromBigEndian<quint32>(file.constData() + mdhd + 16));
 }
 
 }  // namespace
@@ -178,6 +235,82 @@ void TestClipscanReader::fallsBackToCreationTimeWithoutClockOrRules()
         if (p.kind != ClipscanKindMetadata)
             QCOMPARE(p.ms(), created + 100 * frame++);
     }
+}
+
+// Recordings by another writer: 90 kHz video time base at 30000/1001 frames
+// per second, so a frame lasts 3003 ticks and most frame times fall between
+// two milliseconds. Camera time = clock + floor((pts - first pts) / 90) ms.
+void TestClipscanReader::cameraTimeFollowsTheFileTimeBase_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("encoding");
+    QTest::addColumn<QByteArray>("mustHave");  // the box that puts the first sample late
+
+    QTest::newRow("edit list: an empty edit of 500 ms before the first frame")
+        << "edit-list.mp4" << QStringList{"-bf", "0", "-output_ts_offset", "0.5"}
+        << QByteArray("elst");
+    QTest::newRow("no edit list: B-frames put the first frame at 6006 ticks (66.733 ms)")
+        << "b-frames.mp4"
+        << QStringList{"-x264-params", "bframes=2:b-adapt=0", "-use_editlist", "0"}
+        << QByteArray("ctts");
+}
+
+void TestClipscanReader::cameraTimeFollowsTheFileTimeBase()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, encoding);
+    QFETCH(QByteArray, mustHave);
+
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    QVERIFY2(!ffmpeg.isEmpty(), "the ffmpeg command line (scripts/setup.sh installs it)");
+    const QString file = path(name);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(ffmpeg, QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi",
+                                      "-i", "testsrc=size=64x48:rate=30000/1001", "-frames:v", "62",
+                                      "-c:v", "libx264", "-preset", "veryfast", "-threads", "1",
+                                      "-video_track_timescale", "90000"}
+                              + encoding + QStringList{file});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+
+    QByteArray bytes = readFile(file);
+    QCOMPARE(firstTrackTimescale(bytes), 90000);
+    QVERIFY(bytes.contains(mustHave));
+    // 2017-07-18T09:59:59.500+08:00 at the first frame.
+    const qint64 clockMs = msOf("2017-07-18T01:59:59.500Z");
+    QVERIFY(addCameraUserData(&bytes, clockMs, 8 * 3600, 0, "{\"Counting\":{}}"));
+    QVERIFY(writeFile(file, bytes));
+
+    const ReadResult read = readRecording(file);
+    QCOMPARE(read.openStatus, 0);
+    QCOMPARE(read.endStatus, 1);
+    QCOMPARE(read.rules, QByteArray("{\"Counting\":{}}"));
+    QVector<qint64> times;  // in presentation order: file order differs with B-frames
+    for (const ReadPacket &p : read.packets) {
+        QCOMPARE(p.timeZoneOffset, 8 * 3600);
+        QVERIFY(p.kind == ClipscanKindKeyFrame || p.kind == ClipscanKindFrame);
+        times.append(p.ms());
+    }
+    std::sort(times.begin(), times.end());
+    QCOMPARE(times.size(), 62);
+
+    // frame: ticks after the first frame -> ms, rounded down
+    //  1:   3003 ->   33.37 ->   33
+    // 14:  42042 ->  467.13 ->  467   (camera 09:59:59.967)
+    // 15:  45045 ->  500.5  ->  500   (camera 10:00:00.000)
+    // 29:  87087 ->  967.63 ->  967
+    // 30:  90090 -> 1001.0  -> 1001
+    // 59: 177177 -> 1968.63 -> 1968
+    // 60: 180180 -> 2002.0  -> 2002
+    const QVector<QPair<int, qint64>> byHand{{0, 0},     {1, 33},     {14, 467},   {15, 500},
+                                              {29, 967}, {30, 1001}, {59, 1968}, {60, 2002}};
+    for (const auto &frame : byHand)
+        QCOMPARE(times[frame.first] - clockMs, frame.second);
+    QCOMPARE(times[14], msOf("2017-07-18T01:59:59.967Z"));
+    QCOMPARE(times[15], msOf("2017-07-18T02:00:00.000Z"));
+    for (int i = 0; i < times.size(); ++i)
+        QCOMPARE(times[i] - clockMs, qint64(i) * 3003 / 90);
 }
 
 void TestClipscanReader::hostileFilesFailCleanly_data()
