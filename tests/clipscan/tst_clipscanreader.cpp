@@ -318,39 +318,40 @@ void TestClipscanReader::hostileFilesFailCleanly_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<MakeFile>("make");
     QTest::addColumn<bool>("mustFailToOpen");
+    QTest::addColumn<bool>("readsAllButRules");  // damage confined to the user data
 
     using Make = MakeFile;
-    QTest::newRow("missing file") << "missing.mp4" << Make() << true;
+    QTest::newRow("missing file") << "missing.mp4" << Make() << true << false;
     QTest::newRow("empty file") << "empty.mp4" << Make([](QByteArray) { return QByteArray(); })
-                                << true;
+                                << true << false;
     QTest::newRow("text renamed .mp4")
         << "notes.mp4"
         << Make([](QByteArray) { return QByteArray("Shopping list: milk, eggs\n").repeated(200); })
-        << true;
+        << true << false;
     QTest::newRow("first 64 bytes") << "head.mp4" << Make([](QByteArray b) { return b.left(64); })
-                                    << true;
+                                    << true << false;
     QTest::newRow("truncated in half")
-        << "half.mp4" << Make([](QByteArray b) { return b.left(b.size() / 2); }) << true;
+        << "half.mp4" << Make([](QByteArray b) { return b.left(b.size() / 2); }) << true << false;
     QTest::newRow("movie box cut short")
-        << "cut.mp4" << Make([](QByteArray b) { return b.left(b.size() - 40); }) << true;
+        << "cut.mp4" << Make([](QByteArray b) { return b.left(b.size() - 40); }) << true << false;
     QTest::newRow("movie box scrambled") << "scrambled.mp4" << Make([](QByteArray b) {
         const int moov = b.lastIndexOf("moov");
         for (int i = moov + 40; i < b.size(); i += 7)
             b[i] = char(b[i] ^ 0x5a);
         return b;
-    }) << false;
+    }) << false << false;
     QTest::newRow("user data box claiming 2 GiB") << "hugebox.mp4" << Make([](QByteArray b) {
         const int type = b.lastIndexOf("jsRu");
         b.replace(type - 4, 4, QByteArray::fromHex("7fffffff"));
         return b;
-    }) << false;
+    }) << false << true;
     QTest::newRow("16 million samples claimed by a few bytes") << "samples.mp4" << Make([](QByteArray b) {
         // Constant sample size 7, sample count 0x01000217.
         const int stsz = b.indexOf("stsz", b.lastIndexOf("moov"));
         b.replace(stsz + 8, 8, QByteArray::fromHex("0000000701000217"));
         return b;
-    }) << true;
-    QTest::newRow("directory") << "folder.mp4" << Make() << true;
+    }) << true << false;
+    QTest::newRow("directory") << "folder.mp4" << Make() << true << false;
 }
 
 void TestClipscanReader::hostileFilesFailCleanly()
@@ -358,6 +359,7 @@ void TestClipscanReader::hostileFilesFailCleanly()
     QFETCH(QString, name);
     QFETCH(MakeFile, make);
     QFETCH(bool, mustFailToOpen);
+    QFETCH(bool, readsAllButRules);
 
     if (make)
         QVERIFY(writeFile(path(name), make(baseBytes())));
@@ -368,8 +370,17 @@ void TestClipscanReader::hostileFilesFailCleanly()
     QVERIFY(read.openStatus != 1000);  // never a reader together with a failure
     if (mustFailToOpen)
         QVERIFY(read.openStatus < 0);
-    else if (read.openStatus == 0)
-        QVERIFY(read.endStatus != 0);
+    if (read.openStatus == 0) {
+        // Reading ends as the interface says, with no more than the file holds.
+        QVERIFY2(read.endStatus == 1 || read.endStatus < 0, qPrintable(QString::number(read.endStatus)));
+        QVERIFY(read.packets.size() <= 40);
+    }
+    if (readsAllButRules) {
+        QCOMPARE(read.openStatus, 0);
+        QCOMPARE(read.endStatus, 1);
+        QCOMPARE(read.packets.size(), 40);
+        QVERIFY(!read.hasRules);
+    }
     QVERIFY(!read.textOverrun);
 }
 

@@ -2,7 +2,9 @@ import QtQuick 2.0
 import QtTest 1.2
 import Tallyscope.system 1.0
 
-// File and WindowHelper as QML sees them through the module.
+// File as QML sees it through the module. WindowHelper is called from QML
+// with a real window, its repaints counted, in tests/middleware
+// (tst_systemwindow).
 TestCase {
     name: "ServiceSingletons"
 
@@ -15,11 +17,5 @@ TestCase {
         verify(/\/Validation result$/.test(folder), folder);
         verify(File.save(folder + "/missing/x.csv", "x") !== "");
         compare(File.save(folder + "/x.csv", "x"), "");
-    }
-
-    function test_window_helper() {
-        // A QML window passes as the QWindow it is.
-        WindowHelper.requestUpdate(Qt.createQmlObject("import QtQuick.Window 2.2; Window {}", this), 0);
-        wait(0);
     }
 }

@@ -5,6 +5,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <new>
+
 namespace {
 
 class CountingWindow : public QWindow
@@ -56,13 +58,22 @@ void TestWindowHelper::eachCallRequestsOnce()
 
 void TestWindowHelper::destroyedWindowIsSkipped()
 {
-    auto *window = new CountingWindow;
-    window->create();
+    // A new window built at the address of the destroyed one: a request that
+    // kept only the address would reach it.
+    alignas(CountingWindow) unsigned char storage[sizeof(CountingWindow)];
+    auto *gone = new (storage) CountingWindow;
+    gone->create();
     WindowHelper helper;
-    helper.requestUpdate(window, 10);
-    delete window;
-    // The timer still fires; it must find the window gone and do nothing.
-    QTest::qWait(50);
+    helper.requestUpdate(gone, 10);
+    gone->~CountingWindow();
+    auto *successor = new (storage) CountingWindow;
+    successor->create();
+    QTest::qWait(100);
+    QCOMPARE(successor->updateRequests, 0);
+    // The successor itself is served.
+    helper.requestUpdate(successor, 0);
+    QTRY_COMPARE(successor->updateRequests, 1);
+    successor->~CountingWindow();
 }
 
 QTEST_MAIN(TestWindowHelper)
