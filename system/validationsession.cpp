@@ -123,7 +123,9 @@ QString ValidationSession::read(const QString &key) const
         qWarning().noquote() << "Validation session ignored:" << path << "is empty";
         return QString();
     }
-    return QString::fromUtf8(bytes);
+    // With the size: Qt 5's QByteArray overload stops at the first NUL, and a
+    // binary file must reach the parser (and its warning) whole.
+    return QString::fromUtf8(bytes.constData(), bytes.size());
 }
 
 QString ValidationSession::save(const QString &key, const QString &text)

@@ -35,6 +35,7 @@ Item {
             var middlewares = QRedux.applyMiddleware(
                         CounterMiddleware.create(StoreProvider, ObjectStore),
                         VideoMiddleware.create(StoreProvider, ObjectStore, settings),
+                        SessionMiddleware.create(StoreProvider, ObjectStore),
                         SystemMiddleware.create(StoreProvider, ObjectStore),
                         QRedux.syncMiddleware(StoreProvider));
             var store = QRedux.createStore(App.reducer, middlewares);

@@ -7,7 +7,7 @@ import Tallyscope.actions 1.0
 import Tallyscope.reducers 1.0
 
 // The application's store assembled as main assembles it (counter, video,
-// system, then the synchronising middleware; the real reducer; Actions wired
+// session, system, then the synchronising middleware; the real reducer; Actions wired
 // to its dispatch), over stand-ins registered in ObjectStore first.
 // One chain per test file: StoreProvider only follows the store it mirrors.
 Item {
@@ -19,6 +19,9 @@ Item {
     property alias errorDialog: errorDialog
     property alias timelineChart: timelineChart
     property alias settings: settings
+    property alias resumeDialog: resumeDialog
+    // Time and timers of the session stage; null for the real ones.
+    property var sessionClock: null
 
     // What ObjectStore.window gets; the system middleware drives it.
     property var window: null
@@ -36,6 +39,7 @@ Item {
     ErrorDialogStandIn { id: importErrorDialog }
     ErrorDialogStandIn { id: errorDialog }
     TimelineChartStandIn { id: timelineChart }
+    ResumeDialogStandIn { id: resumeDialog }
 
     Settings {
         id: settings
@@ -52,10 +56,12 @@ Item {
         ObjectStore.importErrorDialog = importErrorDialog;
         ObjectStore.errorDialog = errorDialog;
         ObjectStore.timelineChart = timelineChart;
+        ObjectStore.resumeDialog = resumeDialog;
 
         var middlewares = QRedux.applyMiddleware(
                     CounterMiddleware.create(StoreProvider, ObjectStore),
                     VideoMiddleware.create(StoreProvider, ObjectStore, settings),
+                    SessionMiddleware.create(StoreProvider, ObjectStore, sessionClock),
                     SystemMiddleware.create(StoreProvider, ObjectStore),
                     QRedux.syncMiddleware(StoreProvider));
         store = QRedux.createStore(reducer || App.reducer, middlewares);

@@ -47,4 +47,7 @@ QtObject {
     function clearManualCounter() { dispatch({ type: ActionTypes.clearManualCounter }); }
     function updateWindowStatus(ops) { dispatch({ type: ActionTypes.updateWindowStatus, ops: ops }); }
     function resizeWindow(geom) { dispatch({ type: ActionTypes.resizeWindow, geom: geom }); }
+    // The answers of the resume dialog to a saved validation session.
+    function resumeManualValidation() { dispatch({ type: ActionTypes.resumeManualValidation }); }
+    function discardManualValidation() { dispatch({ type: ActionTypes.discardManualValidation }); }
 }

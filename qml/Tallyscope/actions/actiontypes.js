@@ -23,3 +23,6 @@ var abortManualCounter = "abortManualCounter";
 var clearManualCounter = "clearManualCounter";
 var updateWindowStatus = "updateWindowStatus";
 var resizeWindow = "resizeWindow";
+var resumeManualValidation = "resumeManualValidation";
+var discardManualValidation = "discardManualValidation";
+var restoreManualCounter = "restoreManualCounter";

@@ -255,6 +255,17 @@ function clearManualCounter(state) {
     return refreshManualCounter(next);
 }
 
+// A saved validation comes back: its manual timelines, counting again.
+function restoreManualCounter(state, action) {
+    var timelines = QRedux.merge({}, action.manualCounterTimelines);
+    if (!has(timelines, state.currentRule))
+        timelines[state.currentRule] = createTimeline();
+    return refreshManualCounter(assign({}, state, {
+        manualCounterStatus: "Running",
+        manualCounterTimelines: timelines
+    }));
+}
+
 function abortManualCounter(state) {
     return assign({}, state, {
         manualCounterStatus: "Null",
@@ -520,7 +531,8 @@ var cases = {
     resetManualCounter: resetManualCounter,
     showHotkeyDialog: dialogReducer("hotkeyDialog"),
     abortManualCounter: abortManualCounter,
-    clearManualCounter: clearManualCounter
+    clearManualCounter: clearManualCounter,
+    restoreManualCounter: restoreManualCounter
 };
 
 function reducer(state, action) {

@@ -162,7 +162,7 @@ function create(provider, ObjectStore, settings) {
                 dialog.open();
             }
 
-            function finishImport(future) {
+            function finishImport(future, files) {
                 var records = QF.Future.results(future) || [];
                 var failed = records.length === 0 || records.some(function (record) {
                     return record.error;
@@ -174,7 +174,9 @@ function create(provider, ObjectStore, settings) {
                     next({ type: ActionTypes.importVideoFiles, status: "Failed" });
                     return;
                 }
-                next({ type: ActionTypes.importVideoFiles, videoList: records });
+                // The files ride along for the session stage, which keeps
+                // manual counts per set of recordings.
+                next({ type: ActionTypes.importVideoFiles, videoList: records, videoFiles: files });
                 refreshChart();
                 // Shows the first frame of the new video, paused.
                 callCell("Play", "Pause", "NextFrame");
@@ -197,7 +199,7 @@ function create(provider, ObjectStore, settings) {
                 next({ type: ActionTypes.importVideoFiles, status: "Loading" });
                 var future = System.VideoImporter.importVideoFiles(urls);
                 QF.Future.onFinished(future, function () {
-                    finishImport(future);
+                    finishImport(future, urls);
                 });
             }
 

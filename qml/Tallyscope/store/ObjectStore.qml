@@ -8,6 +8,7 @@ QtObject {
     property var abortDialog: null
     property var importErrorDialog: null
     property var errorDialog: null
+    property var resumeDialog: null
     property var viewCell: null
     property var timelineChart: null
 }

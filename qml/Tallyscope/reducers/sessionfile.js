@@ -1,0 +1,126 @@
+.pragma library
+"use strict";
+
+// The text of a validation session file: the recordings it belongs to, the
+// rule being validated, the second of the last count and the manual
+// timelines of every rule. docs/validation-session.md describes the format.
+
+var format = "countproof-validation-session";
+var version = 1;
+
+function serialize(recordings, currentRule, lastCountTimestamp, timelines) {
+    var rules = {};
+    var keys = Object.keys(timelines);
+    for (var k = 0; k < keys.length; k++) {
+        var timeline = timelines[keys[k]];
+        rules[keys[k]] = {
+            totalIn: timeline.totalIn,
+            totalOut: timeline.totalOut,
+            records: timeline.records.map(function (record) {
+                return { timestamp: record.timestamp, "in": record["in"], out: record.out };
+            })
+        };
+    }
+    return JSON.stringify({
+        format: format,
+        version: version,
+        recordings: recordings.map(function (recording) {
+            return { path: recording.path, size: recording.size, modified: recording.modified };
+        }),
+        currentRule: currentRule,
+        lastCountTimestamp: lastCountTimestamp,
+        timelines: rules
+    });
+}
+
+function isInteger(value) {
+    return typeof value === "number" && isFinite(value) && Math.floor(value) === value;
+}
+
+function isCount(value) {
+    return isInteger(value) && value >= 0;
+}
+
+function isObject(value) {
+    return value !== null && typeof value === "object" && !Array.isArray(value);
+}
+
+function sameRecordings(saved, recordings) {
+    if (!Array.isArray(saved) || saved.length !== recordings.length)
+        return false;
+    for (var i = 0; i < saved.length; i++) {
+        if (!isObject(saved[i]) || saved[i].path !== recordings[i].path
+                || saved[i].size !== recordings[i].size || saved[i].modified !== recordings[i].modified)
+            return false;
+    }
+    return true;
+}
+
+// A rule key of the imported video; "" stands for the video without rules.
+function isRuleOf(rule, ruleList) {
+    if (typeof rule !== "string")
+        return false;
+    return rule === "" ? ruleList.length === 0 : ruleList.indexOf(rule) >= 0;
+}
+
+// A manual timeline as the reducer keeps it: records of whole seconds in
+// strictly increasing order, counts that are whole and not negative, and
+// totals that are the sums of the records. Returns a fresh copy, or null.
+function checkedTimeline(timeline) {
+    if (!isObject(timeline) || !Array.isArray(timeline.records))
+        return null;
+    var records = [];
+    var sumIn = 0;
+    var sumOut = 0;
+    var previous = -Infinity;
+    for (var i = 0; i < timeline.records.length; i++) {
+        var record = timeline.records[i];
+        if (!isObject(record) || !isInteger(record.timestamp) || record.timestamp % 1000 !== 0
+                || record.timestamp <= previous || !isCount(record["in"]) || !isCount(record.out))
+            return null;
+        previous = record.timestamp;
+        sumIn += record["in"];
+        sumOut += record.out;
+        records.push({ timestamp: record.timestamp, "in": record["in"], out: record.out });
+    }
+    if (timeline.totalIn !== sumIn || timeline.totalOut !== sumOut)
+        return null;
+    return { totalIn: sumIn, totalOut: sumOut, records: records };
+}
+
+// Reads a session file's text for the imported recordings (as
+// ValidationSession.identify gives them) and their rule keys. Returns
+// {currentRule, lastCountTimestamp, timelines}, or {error} saying why the
+// text is no usable session for them.
+function parse(text, recordings, ruleList) {
+    var root;
+    try {
+        root = JSON.parse(text);
+    } catch (e) {
+        return { error: "not JSON (" + e.message + ")" };
+    }
+    if (!isObject(root) || root.format !== format)
+        return { error: "not a validation session" };
+    if (root.version !== version)
+        return { error: "unknown version " + root.version };
+    if (!sameRecordings(root.recordings, recordings))
+        return { error: "made for other recordings" };
+    if (!isRuleOf(root.currentRule, ruleList) || !isObject(root.timelines)
+            || !Object.prototype.hasOwnProperty.call(root.timelines, root.currentRule))
+        return { error: "rules that the recordings do not have" };
+    if (!isInteger(root.lastCountTimestamp))
+        return { error: "no second of the last count" };
+
+    var timelines = {};
+    var rules = Object.keys(root.timelines);
+    for (var r = 0; r < rules.length; r++) {
+        if (!isRuleOf(rules[r], ruleList))
+            return { error: "rules that the recordings do not have" };
+        var timeline = checkedTimeline(root.timelines[rules[r]]);
+        if (!timeline)
+            return { error: "damaged counts of the rule " + rules[r] };
+        timelines[rules[r]] = timeline;
+    }
+    return { currentRule: root.currentRule, lastCountTimestamp: root.lastCountTimestamp,
+             timelines: timelines };
+}

@@ -1,0 +1,178 @@
+.pragma library
+.import Tallyscope.system 1.0 as System
+.import Backpressure 1.0 as Backpressure
+.import "../actions/actiontypes.js" as ActionTypes
+.import "app.js" as App
+.import "sessionfile.js" as SessionFile
+
+// Keeps a manual validation across a crash, a power cut or a forgotten
+// export. It stands after the video stage, so that it sees the finished
+// import with its records. While a validation runs, the manual timelines are
+// written to the session file of the imported recordings after each change;
+// importing the same recordings again offers the saved counts through the
+// resume dialog. "Abort" and "Discard" remove the file; an export keeps it.
+
+// Writes are at most this far apart, and none comes later than this after
+// a change.
+var writeInterval = 1000;
+
+// Session files not touched for this long are removed at start.
+var maxAgeDays = 30;
+
+// Time and timers; tests hand in their own.
+function realClock() {
+    return {
+        now: function () { return Date.now(); },
+        setTimeout: function (timeout, callback) {
+            return Backpressure.Backpressure.setTimeout(null, timeout, callback);
+        },
+        clearTimeout: function (id) { Backpressure.Backpressure.clearTimeout(id); }
+    };
+}
+
+function create(provider, ObjectStore, clock) {
+    clock = clock || realClock();
+    var service = System.ValidationSession;
+
+    return function (store) {
+        return function (next) {
+
+            // {key, recordings} of the imported recordings; null before the
+            // first import and for an import without file paths.
+            var session = null;
+            // The saved session that the resume dialog offers.
+            var offered = null;
+            // The second of the video at the last change of the counts.
+            var lastCountTimestamp = -1;
+
+            var dirty = false;
+            var lastWrite = -Infinity;
+            var timer = null;
+
+            function write() {
+                timer = null;
+                if (!dirty || !session)
+                    return;
+                dirty = false;
+                lastWrite = clock.now();
+                var state = store.getState();
+                var error = service.save(session.key, SessionFile.serialize(
+                                             session.recordings, state.currentRule, lastCountTimestamp,
+                                             state.manualCounterTimelines));
+                if (error)
+                    console.warn("Validation session not saved:", error);
+            }
+
+            // Writes at once when the last write is a second old, else when
+            // it will be: at most one write a second, none later than a
+            // second after the change.
+            function changed() {
+                dirty = true;
+                if (timer !== null)
+                    return;
+                var wait = lastWrite + writeInterval - clock.now();
+                if (wait <= 0)
+                    write();
+                else
+                    timer = clock.setTimeout(wait, write);
+            }
+
+            function cancelWrite() {
+                dirty = false;
+                if (timer !== null) {
+                    clock.clearTimeout(timer);
+                    timer = null;
+                }
+            }
+
+            function observe(before, after) {
+                var running = after.manualCounterStatus === "Running";
+                var wasRunning = before.manualCounterStatus === "Running";
+                if (running && (!wasRunning || after.manualCounterTimelines !== before.manualCounterTimelines)) {
+                    offered = null; // a new validation replaces the saved one
+                    lastCountTimestamp = App.truncTimestamp(after.videoCurrentTimestamp);
+                    changed();
+                } else if (wasRunning && !running) {
+                    // The counts were discarded on purpose.
+                    cancelWrite();
+                    if (session)
+                        service.remove(session.key);
+                }
+            }
+
+            function offerSavedSession(files) {
+                session = files && files.length > 0 ? service.identify(files) : null;
+                if (!session)
+                    return;
+                var text = service.read(session.key);
+                if (!text)
+                    return;
+                var saved = SessionFile.parse(text, session.recordings, store.getState().videoJsonRuleList);
+                if (saved.error) {
+                    console.warn("Validation session ignored:", service.filePath(session.key), saved.error);
+                    return;
+                }
+                offered = saved;
+                if (ObjectStore.resumeDialog)
+                    ObjectStore.resumeDialog.open();
+            }
+
+            function importFinished(action) {
+                var before = store.getState();
+                offered = null;
+                next(action);
+                observe(before, store.getState());
+                cancelWrite();
+                lastWrite = -Infinity;
+                offerSavedSession(action.videoFiles);
+            }
+
+            // The saved counts come back as a running validation of the
+            // saved rule, with the video at the second of the last count.
+            function resume() {
+                var saved = offered;
+                offered = null;
+                if (!saved || store.getState().manualCounterStatus !== "Null")
+                    return;
+                // Through the whole chain: the video stage redraws the chart
+                // and drives the cell.
+                store.dispatch({ type: ActionTypes.selectRule, rule: saved.currentRule });
+                next({ type: ActionTypes.restoreManualCounter, manualCounterTimelines: saved.timelines });
+                lastCountTimestamp = saved.lastCountTimestamp;
+                store.dispatch({ type: ActionTypes.jumpToVideoPlayTime,
+                                 videoPlayTimestamp: saved.lastCountTimestamp, videoStatus: "Paused" });
+            }
+
+            function discard() {
+                if (!offered)
+                    return;
+                offered = null;
+                service.remove(session.key);
+            }
+
+            return function (action) {
+                switch (action.type) {
+                case ActionTypes.startApp:
+                    next(action);
+                    service.removeOlderThan(maxAgeDays);
+                    return;
+                case ActionTypes.importVideoFiles:
+                    if (action.videoList) {
+                        importFinished(action);
+                        return;
+                    }
+                    break;
+                case ActionTypes.resumeManualValidation:
+                    resume();
+                    return;
+                case ActionTypes.discardManualValidation:
+                    discard();
+                    return;
+                }
+                var before = store.getState();
+                next(action);
+                observe(before, store.getState());
+            };
+        };
+    };
+}

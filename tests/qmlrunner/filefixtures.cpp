@@ -1,0 +1,50 @@
+#include "filefixtures.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlEngine>
+
+namespace {
+
+void registerFileFixtures()
+{
+    qmlRegisterSingletonType<FileFixtures>(
+        "Countproof.Testing", 1, 0, "FileFixtures",
+        [](QQmlEngine *, QJSEngine *) -> QObject * { return new FileFixtures(); });
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(registerFileFixtures)
+
+bool FileFixtures::copy(const QString &source, const QString &target)
+{
+    QFile in(source);
+    QFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes = in.readAll();
+    return out.write(bytes) == bytes.size();
+}
+
+bool FileFixtures::setModified(const QString &path, double msecsSinceEpoch)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    return file.setFileTime(QDateTime::fromMSecsSinceEpoch(qint64(msecsSinceEpoch), Qt::UTC),
+                            QFileDevice::FileModificationTime);
+}
+
+double FileFixtures::modified(const QString &path) const
+{
+    const QFileInfo info(path);
+    return info.exists() ? double(info.lastModified().toMSecsSinceEpoch()) : -1;
+}
+
+bool FileFixtures::remove(const QString &path)
+{
+    return QFile::remove(path);
+}
