@@ -12,7 +12,7 @@ packages=(
   qml-module-qtquick-controls qml-module-qtquick-controls2 qml-module-qtquick-templates2
   qml-module-qtquick-layouts qml-module-qtgraphicaleffects qml-module-qtquick-dialogs
   qml-module-qtcharts qml-module-qtmultimedia qml-module-qt-labs-settings qml-module-qttest
-  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg libsimdjson-dev
   fonts-roboto xvfb xauth libgl1-mesa-dri imagemagick libqt5svg5
 )
 

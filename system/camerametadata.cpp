@@ -1,6 +1,6 @@
 #include "camerametadata.h"
 
-#include "jsonscan.h"
+#include "countinginforeader.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -31,13 +31,13 @@ QJsonObject parseObject(const QByteArray &utf8)
 // A time no video range contains, so that the range filter drops the sample.
 constexpr qint64 NoTime = std::numeric_limits<qint64>::min();
 
+} // namespace
+
 qint64 isoTimeMs(const QString &text)
 {
     const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
     return time.isValid() ? time.toMSecsSinceEpoch() : NoTime;
 }
-
-} // namespace
 
 const QStringList &ruleTypes()
 {
@@ -77,13 +77,14 @@ QList<CountingInfo> parseCountingInfo(const QString &text, qint64 packetTime)
 
 QList<CountingInfo> parseCountingInfo(const QByteArray &utf8, qint64 packetTime)
 {
-    // Most packets carry tracked objects only. A text that is certainly a
-    // well-formed object and never spells out the key has no samples and
-    // gives no warning, so it need not be parsed. (The scan refuses escapes,
-    // so an escaped spelling of the key is parsed.)
-    if (!utf8.contains("CountingInfo") && isPlainJsonObject(utf8.constData(), size_t(utf8.size())))
-        return {};
+    QList<CountingInfo> samples;
+    CountingInfoReader().read(utf8.constData(), size_t(utf8.size()), size_t(utf8.size()),
+                              packetTime, &samples);
+    return samples;
+}
 
+QList<CountingInfo> parseCountingInfoWithQt(const QByteArray &utf8, qint64 packetTime)
+{
     const QJsonArray data = parseObject(utf8).value(QLatin1String("Data")).toArray();
     QList<CountingInfo> samples;
     for (const QJsonValue &element : data) {

@@ -36,9 +36,17 @@ QList<AnalyticsRule> parseRules(const QString &text);
 
 // Samples of one metadata packet, in document order. A positive `packetTime`
 // (ms) is every sample's time; otherwise each sample's own "Time" text is.
+// (An import job reads its packets through one CountingInfoReader instead.)
 QList<CountingInfo> parseCountingInfo(const QString &text, qint64 packetTime);
 // The same on UTF-8 bytes, as they come from a metadata packet.
 QList<CountingInfo> parseCountingInfo(const QByteArray &utf8, qint64 packetTime);
+// The same through Qt's JSON parser alone: what decides, with its warnings,
+// every text that the fast parser refuses.
+QList<CountingInfo> parseCountingInfoWithQt(const QByteArray &utf8, qint64 packetTime);
+
+// A sample's "Time" text as ms since the epoch; a time outside every video
+// range when it is not an ISO 8601 date-time.
+qint64 isoTimeMs(const QString &text);
 
 // Samples whose time lies in [startMs, endMs], order kept.
 QList<CountingInfo> filterCountingInfo(const QList<CountingInfo> &samples, qint64 startMs,

@@ -4,6 +4,7 @@
 
 #include "camerametadata.h"
 #include "clipscan.h"
+#include "countinginforeader.h"
 #include "shell.h"
 
 #include <QDateTime>
@@ -27,14 +28,23 @@ bool isVideoFrame(uint32_t kind)
 
 // The metadata text: from the payload offset up to its NUL, never past the
 // packet's bytes. Not copied: it is parsed before the next packet is read.
-QByteArray metadataText(const MediaPacket &packet)
+struct MetadataText
 {
+    const char *data = "";
+    size_t size = 0;
+    size_t readable = 0;  // bytes from data on that belong to the packet
+};
+
+MetadataText metadataText(const MediaPacket &packet)
+{
+    MetadataText text;
     if (!packet.buffer || packet.payloadOffset > packet.size)
-        return QByteArray();
-    const char *text = reinterpret_cast<const char *>(packet.buffer) + packet.payloadOffset;
-    const size_t room = packet.size - packet.payloadOffset;
-    const void *end = std::memchr(text, '\0', room);
-    return QByteArray::fromRawData(text, end ? int(static_cast<const char *>(end) - text) : int(room));
+        return text;
+    text.data = reinterpret_cast<const char *>(packet.buffer) + packet.payloadOffset;
+    text.readable = packet.size - packet.payloadOffset;
+    const void *end = std::memchr(text.data, '\0', text.readable);
+    text.size = end ? size_t(static_cast<const char *>(end) - text.data) : text.readable;
+    return text;
 }
 
 QString rulesText(MediaReader *reader)
@@ -84,6 +94,7 @@ VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
     int frameCount = 0;
     int metadataCount = 0;
     QList<CameraMetadata::CountingInfo> samples;
+    CameraMetadata::CountingInfoReader countingReader;
     MediaPacket *packet = nullptr;
     while (reader->readPacket(&packet) == 0) {
         if (!packet)
@@ -99,7 +110,8 @@ VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
             frame.milliSeconds = packet->milliSecond;
         } else if (packet->kind == ClipscanKindMetadata) {
             const qint64 time = qint64(packet->seconds) * 1000 + packet->milliSecond;
-            samples.append(CameraMetadata::parseCountingInfo(metadataText(*packet), time));
+            const MetadataText text = metadataText(*packet);
+            countingReader.read(text.data, text.size, text.readable, time, &samples);
             ++metadataCount;
         }
         packet = nullptr;

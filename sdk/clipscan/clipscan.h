@@ -42,7 +42,7 @@ struct MediaPacket
 {
     const uint8_t *buffer;      // packet data
     uint32_t payloadOffset;     // payload start; metadata text at buffer + payloadOffset, NUL-terminated
-    uint32_t size;              // bytes at buffer (the metadata NUL not counted)
+    uint32_t size;              // bytes readable at buffer; metadata: its NUL and zero padding included
     uint32_t kind;              // 1 key frame, 2 other frame, 0x40000 metadata, else other media
     uint32_t reserved1[3];
     int32_t milliSecond;        // millisecond part of the camera time

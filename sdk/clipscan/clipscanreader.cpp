@@ -31,6 +31,9 @@ static_assert(sizeof(void *) != 8 || (offsetof(MediaPacket, payloadOffset) == 8
                                       && offsetof(MediaPacket, seconds) == 172),
               "MediaPacket: the same fields laid out naturally on 64-bit builds");
 
+// Zero bytes after a metadata text's NUL (simdjson asks for 64).
+constexpr size_t MetadataPadding = 64;
+
 // Longest path accepted, in UTF-16 code units (the Windows extended limit).
 constexpr size_t MaxPathUnits = 32767;
 
@@ -151,15 +154,17 @@ private:
             if (!m_demuxer.metadataText(*pkt, &text))
                 return false;
             // Own copy, so that the text is NUL-terminated whatever follows
-            // it in the sample; the sample's prefix is kept before it.
+            // it in the sample; the sample's prefix is kept before it. Zero
+            // bytes after the NUL let a caller's JSON parser, which reads
+            // whole words, parse the text where it lies.
             const size_t offset = m_demuxer.metadataPayloadOffset();
             m_text.assign(pkt->data, pkt->data + offset);
             m_text.insert(m_text.end(), text.begin(), text.end());
-            m_text.push_back(0);
+            m_text.insert(m_text.end(), 1 + MetadataPadding, 0);
             m_record.kind = ClipscanKindMetadata;
             m_record.buffer = m_text.data();
             m_record.payloadOffset = uint32_t(offset);
-            m_record.size = uint32_t(m_text.size() - 1);
+            m_record.size = uint32_t(m_text.size());
             break;
         }
         case clipscan::PacketKind::Other: {

@@ -64,8 +64,8 @@ ReadResult readRecording(const QString &path)
         if (packet->kind == ClipscanKindMetadata) {
             // The text must end with its NUL within the packet's bytes.
             const char *text = reinterpret_cast<const char *>(packet->buffer) + packet->payloadOffset;
-            const void *nul = packet->payloadOffset <= packet->size
-                                  ? std::memchr(text, 0, packet->size - packet->payloadOffset + 1)
+            const void *nul = packet->payloadOffset < packet->size
+                                  ? std::memchr(text, 0, packet->size - packet->payloadOffset)
                                   : nullptr;
             if (nul)
                 p.text = QByteArray(text, int(static_cast<const char *>(nul) - text));
