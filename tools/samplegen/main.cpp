@@ -4,6 +4,8 @@
 #include "analyticsjson.h"
 #include "doorwayscene.h"
 #include "framepainter.h"
+#include "grain.h"
+#include "moovfirst.h"
 #include "recordingformat.h"
 #include "recordingwriter.h"
 
@@ -14,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -40,6 +43,10 @@ struct Options
     bool clock = true;
     RuleOptions ruleOptions;
     QString preset = QStringLiteral("veryfast");
+    int grain = 0;        // sensor noise amplitude in luma steps
+    int bitrateKbit = 0;  // 0: constant quality
+    int countScale = 1;   // people the camera counts per counted crossing
+    bool moovFirst = false;
 };
 
 struct TruthRow
@@ -126,7 +133,22 @@ QString parseOptions(const QCommandLineParser &parser, Options *o)
     o->ruleOptions.flowPath = parser.isSet("flow-path");
     o->ruleOptions.exclusiveArea = parser.isSet("exclusive-area");
     o->preset = parser.value("preset");
+    o->grain = parser.value("grain").toInt(&ok);
+    if (!ok || o->grain < 0 || o->grain > 64)
+        return "--grain takes a whole number from 0 to 64";
+    o->bitrateKbit = parser.value("bitrate").toInt(&ok);
+    if (!ok || o->bitrateKbit < 0 || o->bitrateKbit > 200000)
+        return "--bitrate takes kbit/s from 0 to 200000";
+    o->countScale = parser.value("count-scale").toInt(&ok);
+    if (!ok || o->countScale < 1)
+        return "--count-scale takes a whole number from 1 to 2147483647";
+    o->moovFirst = parser.isSet("moov-first");
     return QString();
+}
+
+int scaledCount(int count, const Options &o)
+{
+    return int(std::min<int64_t>(int64_t(count) * o.countScale, 2147483647));
 }
 
 // How many times the camera counts one real crossing: 0 (missed), 1 or 2.
@@ -170,15 +192,16 @@ int generate(const Options &o)
         const int64_t ms = o.startMs + scene.frameMs(c.frame);
         TruthRow &row = truth[ms / 1000];
         (c.direction > 0 ? row.in : row.out) += 1;
-        const int count = cameraCount(doorErrors, o);
-        missed += count == 0;
-        doubled += count == 2;
+        const int times = cameraCount(doorErrors, o);
+        missed += times == 0;
+        doubled += times == 2;
+        const int count = scaledCount(times, o);
         if (count > 0)
             countingByFrame[c.frame].push_back({DoorRuleName, "Counting",
                                                 c.direction > 0 ? count : 0,
                                                 c.direction < 0 ? count : 0});
         if (o.ruleOptions.flowPath) {
-            const int passage = cameraCount(passageErrors, o);
+            const int passage = scaledCount(cameraCount(passageErrors, o), o);
             if (passage > 0)
                 countingByFrame[c.frame].push_back({PassageRuleName, "FlowPathCounting",
                                                     c.direction > 0 ? passage : 0,
@@ -192,8 +215,10 @@ int generate(const Options &o)
     ws.height = o.scene.height;
     ws.fps = o.scene.fps;
     ws.preset = o.preset.toStdString();
+    ws.bitrateKbit = o.bitrateKbit;
     ws.creationTime = o.startMs / 1000;
     RecordingWriter writer;
+    Grain grain(o.grain, o.scene.seed);
     std::string error;
     bool ok = writer.open(ws, &error);
     const std::vector<CountingSample> none;
@@ -204,6 +229,7 @@ int generate(const Options &o)
         if (!ok)
             break;
         painter.paint(frame, picture);
+        grain.add(picture);
         ok = writer.writeVideoFrame(pts, &error);
         const auto counting = countingByFrame.find(frame);
         const std::string json = frameMetadataJson(
@@ -225,6 +251,8 @@ int generate(const Options &o)
     }
     if (ok && !userData.empty())
         ok = clipscan::addUserData(ws.path, userData, &error);
+    if (ok && o.moovFirst)
+        ok = moveMovieBoxToFront(ws.path, &error);
     if (!ok) {
         QFile::remove(o.out);
         std::fprintf(stderr, "countproof-samplegen: %s\n", error.c_str());
@@ -272,6 +300,13 @@ int main(int argc, char *argv[])
         {"flow-path", "Add a FlowPathCounting rule through the door."},
         {"exclusive-area", "Add an ExclusiveArea over the cabinet in the corner."},
         {"preset", "x264 speed preset.", "NAME", "veryfast"},
+        {"grain", "Sensor grain: noise of this many luma steps on every pixel, so that the "
+                  "video costs what a camera's costs to encode and decode.", "N", "0"},
+        {"bitrate", "Average video bitrate in kbit/s instead of constant quality.", "KBIT", "0"},
+        {"count-scale", "The camera counts each crossing as this many people (capped at "
+                        "2147483647).", "N", "1"},
+        {"moov-first", "Put the movie box before the media data, as cameras that write "
+                       "progressively do."},
     });
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())

@@ -123,7 +123,14 @@ bool RecordingWriter::open(const WriterSettings &settings, std::string *error)
     m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER | AV_CODEC_FLAG_BITEXACT;
     if (std::strcmp(codec->name, "libx264") == 0) {
         av_opt_set(m_encoder->priv_data, "preset", settings.preset.c_str(), 0);
-        av_opt_set(m_encoder->priv_data, "crf", "26", 0);
+        if (settings.bitrateKbit > 0) {
+            // A camera's encoder holds its bitrate over about a second.
+            m_encoder->bit_rate = int64_t(settings.bitrateKbit) * 1000;
+            m_encoder->rc_max_rate = m_encoder->bit_rate;
+            m_encoder->rc_buffer_size = int(m_encoder->bit_rate);
+        } else {
+            av_opt_set(m_encoder->priv_data, "crf", "26", 0);
+        }
     } else {
         m_encoder->bit_rate = int64_t(settings.width) * settings.height * settings.fps / 8;
     }

@@ -23,6 +23,7 @@ struct WriterSettings
     int height = 480;
     int fps = 10;
     std::string preset = "veryfast";
+    int bitrateKbit = 0;       // 0: constant quality
     int64_t creationTime = 0;  // seconds since the Unix epoch, for the movie header
 };
 
