@@ -76,7 +76,7 @@ void DecodeWorker::start(PlaybackPlan plan)
         m_finished = false;
     }
     m_stop = false;
-    m_dropBefore = std::numeric_limits<qint64>::min();
+    setClock(PlayClock());
     m_thread = std::thread(&DecodeWorker::run, this, std::move(plan));
 }
 
@@ -100,6 +100,15 @@ bool DecodeWorker::peek(qint64 *cameraMs) const
     return true;
 }
 
+bool DecodeWorker::peekNewest(qint64 *cameraMs) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_queue.empty())
+        return false;
+    *cameraMs = m_queue.back().cameraMs;
+    return true;
+}
+
 bool DecodeWorker::take(DecodedFrame *frame)
 {
     {
@@ -119,9 +128,16 @@ bool DecodeWorker::atEnd() const
     return m_finished && m_queue.empty();
 }
 
-void DecodeWorker::setDropBefore(qint64 cameraMs)
+void DecodeWorker::setClock(const PlayClock &clock)
 {
-    m_dropBefore = cameraMs;
+    std::lock_guard<std::mutex> lock(m_clockMutex);
+    m_clock = clock;
+}
+
+bool DecodeWorker::isLate(qint64 cameraMs) const
+{
+    std::lock_guard<std::mutex> lock(m_clockMutex);
+    return m_clock.running && cameraMs < m_clock.cameraMsAt(monotonicMs());
 }
 
 void DecodeWorker::setYuvAccepted(bool accepted)
@@ -131,8 +147,15 @@ void DecodeWorker::setYuvAccepted(bool accepted)
 
 bool DecodeWorker::queueFrame(DecodedFrame &&frame)
 {
+    const bool late = isLate(frame.cameraMs);
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        if (late) {
+            // Everything queued is older, so later still: shown, it would
+            // only hold the picture back.
+            m_dropped += m_queue.size();
+            m_queue.clear();
+        }
         m_space.wait(lock, [this] { return stopping() || m_queue.size() < QueueCapacity; });
         if (stopping())
             return false;
@@ -236,8 +259,6 @@ void DecodeWorker::run(PlaybackPlan plan)
                     state.ended = true;
                 } else if (state.delivered && ms <= state.lastMs) {
                     // Overlapping files: camera time only moves forward.
-                } else if (state.delivered && ms < m_dropBefore.load(std::memory_order_relaxed)) {
-                    ++m_dropped;
                 } else {
                     DecodedFrame out;
                     out.cameraMs = ms;

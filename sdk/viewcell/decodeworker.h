@@ -11,6 +11,8 @@
 #include <QVideoFrame>
 
 #include <atomic>
+#include <cmath>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -27,6 +29,29 @@ struct DecodedFrame
     qint64 positionMs = 0;  // time since the first sample of its file
     QVideoFrame frame;
     MetadataPtr metadata;   // latest sample at or before cameraMs; null when none
+};
+
+// Milliseconds of a monotonic clock shared by the presenter and the decoder.
+inline double monotonicMs()
+{
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The presenter's play clock: camera time as a function of wall time. A
+// frame whose camera time the clock has passed is late.
+struct PlayClock
+{
+    bool running = false;  // false while paused, stepping or not yet anchored
+    qint64 anchorCameraMs = 0;
+    double anchorWallMs = 0;
+    double speed = 1;
+
+    qint64 cameraMsAt(double wallMs) const
+    {
+        return anchorCameraMs + qint64(std::floor((wallMs - anchorWallMs) * speed));
+    }
 };
 
 struct PlaybackPlan
@@ -53,12 +78,17 @@ public:
 
     // Consumer side (one thread).
     bool peek(qint64 *cameraMs) const;
+    // Camera time of the newest queued frame.
+    bool peekNewest(qint64 *cameraMs) const;
     bool take(DecodedFrame *frame);
     // True when the play has ended and every queued frame was taken.
     bool atEnd() const;
-    // Frames before this camera time are not worth converting or queueing
-    // any more (the presenter is already past them).
-    void setDropBefore(qint64 cameraMs);
+    // The clock that frames are presented by. A decoded frame that is late
+    // by it supersedes the late frames still queued (the presenter would
+    // only skip them); the newest frame is always queued, so the presenter
+    // has a picture whenever one has been decoded, and the last frame of a
+    // play is never lost.
+    void setClock(const PlayClock &clock);
     // Whether planar YUV 4:2:0 frames may be handed out as they are decoded;
     // otherwise frames are converted to 32-bit RGB.
     void setYuvAccepted(bool accepted);
@@ -70,6 +100,7 @@ private:
     struct Run;
     void run(PlaybackPlan plan);
     bool queueFrame(DecodedFrame &&frame);
+    bool isLate(qint64 cameraMs) const;
     bool stopping() const { return m_stop.load(std::memory_order_relaxed); }
 
     std::function<void()> m_wake;
@@ -79,7 +110,8 @@ private:
     std::deque<DecodedFrame> m_queue;
     bool m_finished = true;
     std::atomic<bool> m_stop{false};
-    std::atomic<qint64> m_dropBefore{std::numeric_limits<qint64>::min()};
+    mutable std::mutex m_clockMutex;
+    PlayClock m_clock;
     std::atomic<bool> m_yuvAccepted{true};
     std::atomic<quint64> m_decoded{0};
     std::atomic<quint64> m_dropped{0};

@@ -22,8 +22,11 @@ constexpr qint64 GapMs = 1000;
 // Presentation rate limit (about 60 per second). At high speed frames are
 // skipped rather than presented and signalled faster than anyone can watch.
 constexpr double MinPresentIntervalMs = 15.0;
-
-constexpr qint64 NoDrop = std::numeric_limits<qint64>::min();
+// A picture this far (wall time) behind the clock means decoding cannot
+// keep up: the clock is pulled back to it, so that the play goes on at the
+// pace the machine affords instead of running away from the picture (and
+// rushing to catch up once decoding is quick again).
+constexpr double MaxLagMs = 100.0;
 
 }  // namespace
 
@@ -39,7 +42,6 @@ ViewCell::ViewCell(QObject *parent)
         }
     })
 {
-    m_clock.start();
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &ViewCell::advance);
@@ -88,13 +90,12 @@ void ViewCell::setPlayspeed(double level)
 {
     if (level == m_playspeed || !std::isfinite(level))
         return;
-    if (m_playState == Playing && !m_needAnchor) {
-        // Keep the play position continuous across the change of pace.
-        const double now = nowMs();
-        m_anchorCameraMs = dueCameraMs(now);
-        m_anchorWallMs = now;
-    }
+    const bool anchored = m_playState == Playing && !m_needAnchor;
+    const double now = nowMs();
+    const qint64 position = anchored ? dueCameraMs(now) : 0;
     m_playspeed = level;
+    if (anchored)  // keep the play position continuous across the change of pace
+        setAnchor(position, now);
     emit playspeedChanged();
     if (m_playState == Playing)
         advance();
@@ -145,6 +146,7 @@ void ViewCell::Play()
         startPlay();
     m_stepPending = false;
     m_needAnchor = true;
+    m_worker.setClock(PlayClock());
     setPlayState(Playing);
     advance();
 }
@@ -154,7 +156,7 @@ void ViewCell::Pause()
     if (m_playState != Playing)
         return;
     m_timer.stop();
-    m_worker.setDropBefore(NoDrop);
+    m_worker.setClock(PlayClock());
     setPlayState(Paused);
 }
 
@@ -171,7 +173,7 @@ void ViewCell::NextFrame()
     if (m_playState == Stopped)
         startPlay();
     m_timer.stop();
-    m_worker.setDropBefore(NoDrop);
+    m_worker.setClock(PlayClock());
     m_stepPending = true;
     setPlayState(Paused);
     step();
@@ -224,7 +226,7 @@ void ViewCell::onFramesReady()
 
 double ViewCell::nowMs() const
 {
-    return double(m_clock.nsecsElapsed()) / 1e6;
+    return monotonicMs();
 }
 
 double ViewCell::speedFactor() const
@@ -235,6 +237,18 @@ double ViewCell::speedFactor() const
 qint64 ViewCell::dueCameraMs(double now) const
 {
     return m_anchorCameraMs + qint64(std::floor((now - m_anchorWallMs) * speedFactor()));
+}
+
+void ViewCell::setAnchor(qint64 cameraMs, double wallMs)
+{
+    m_anchorCameraMs = cameraMs;
+    m_anchorWallMs = wallMs;
+    PlayClock clock;
+    clock.running = true;
+    clock.anchorCameraMs = cameraMs;
+    clock.anchorWallMs = wallMs;
+    clock.speed = speedFactor();
+    m_worker.setClock(clock);
 }
 
 void ViewCell::advance()
@@ -253,9 +267,13 @@ void ViewCell::advance()
     if (m_needAnchor || head - dueCameraMs(now) > GapMs) {
         // The head frame (first of the play, or first after a gap) becomes
         // due as soon as a frame may be presented again.
-        m_anchorCameraMs = head;
-        m_anchorWallMs = std::max(now, earliest);
+        setAnchor(head, std::max(now, earliest));
         m_needAnchor = false;
+    } else {
+        qint64 newest = head;
+        m_worker.peekNewest(&newest);
+        if (double(dueCameraMs(now) - newest) / speedFactor() > MaxLagMs)
+            setAnchor(newest, now);
     }
     if (now < earliest) {
         m_timer.start(int(std::ceil(earliest - now)));
@@ -263,12 +281,13 @@ void ViewCell::advance()
     }
 
     // Present the latest frame that is due; earlier due ones are dropped.
+    // The newest frame there is stays queued until it is due, so the last
+    // one of a play is always shown.
     const qint64 due = dueCameraMs(now);
     DecodedFrame frame;
     bool haveFrame = false;
     while (m_worker.peek(&head) && head <= due)
         haveFrame = m_worker.take(&frame);
-    m_worker.setDropBefore(due);
     if (haveFrame)
         present(std::move(frame));
     if (m_playState != Playing)

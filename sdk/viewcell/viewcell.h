@@ -2,9 +2,10 @@
 // under relayPath, in camera-time order from startTimestamp to endTimestamp,
 // gaps between files left out. A worker thread decodes; frames are presented
 // here, on the thread the cell lives on, paced by camera time at a speed of
-// 2^playspeed. When presentation falls behind, late frames are dropped so
-// that camera time keeps pace; every presented frame carries its exact
-// camera time.
+// 2^playspeed. Frames that the play clock has passed are dropped only when
+// a newer one is ready; when decoding cannot keep up, the clock waits for the
+// picture, so the play moves on at the pace the machine affords and the last
+// frame is always shown. Every presented frame carries its exact camera time.
 //
 // It is the source of a QtMultimedia VideoOutput (the videoSurface property)
 // and works the same without one.
@@ -13,7 +14,6 @@
 #include "decodeworker.h"
 
 #include <QAbstractVideoSurface>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
@@ -128,11 +128,13 @@ private:
     double nowMs() const;
     double speedFactor() const;
     qint64 dueCameraMs(double now) const;
+    // Moves the play clock (camera time cameraMs at wall time wallMs) and
+    // hands it to the decoder.
+    void setAnchor(qint64 cameraMs, double wallMs);
 
     DecodeWorker m_worker;
     std::atomic<bool> m_wakePending{false};
     QTimer m_timer;
-    QElapsedTimer m_clock;
 
     QString m_cameraID;
     QString m_relayPath;

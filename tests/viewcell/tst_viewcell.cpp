@@ -132,6 +132,7 @@ private slots:
     void presentsToTheSurface_data();
     void presentsToTheSurface();
     void speedChangeKeepsThePosition();
+    void slowDecodingStillReachesTheEnd();
 
 private:
     void showFirstFrame(ViewCell &cell, Watcher &watcher);
@@ -144,6 +145,7 @@ private:
     Recording m_b;      // 2 s, an hour after a
     Recording m_empty;  // 1 s, 640x480, nobody in the room
     Recording m_long;   // 60 s, several key frames
+    Recording m_heavy;  // 2 s of grainy 720p at 120 fps: slower to decode than 8x needs
     int m_stores = 0;
 };
 
@@ -161,6 +163,9 @@ void TestViewCell::initTestCase()
                            &m_empty, &error),
              qPrintable(error));
     QVERIFY2(makeRecording(m_dir.filePath("long.mp4"), T0, 60, 10, "64x48", {}, &m_long, &error),
+             qPrintable(error));
+    QVERIFY2(makeRecording(m_dir.filePath("heavy.mp4"), T0, 2, 120, "1280x720",
+                           {"--grain", "12", "--bitrate", "40000"}, &m_heavy, &error),
              qPrintable(error));
 }
 
@@ -489,6 +494,25 @@ void TestViewCell::speedChangeKeepsThePosition()
         QVERIFY2(t > previous && t - previous < 2000, "no jump when the speed changes");
         previous = t;
     }
+}
+
+// 8x needs 960 frames a second here, several times what decoding manages:
+// the picture follows the decoder, and the play still ends on its last frame.
+void TestViewCell::slowDecodingStillReachesTheEnd()
+{
+    ViewCell cell;
+    Watcher watcher(&cell);
+    load(cell, {m_heavy}, T0, m_heavy.endMs() + 1000);
+    cell.setPlayspeed(3);
+
+    playToEnd(cell, watcher);
+    QCOMPARE(watcher.states, (QVector<int>{0, 1}));
+    const QVector<qint64> times = watcher.times();
+    QVERIFY2(times.size() >= 10, qPrintable(QString::number(times.size())));
+    for (int i = 1; i < times.size(); ++i)
+        QVERIFY(times[i] > times[i - 1]);
+    QCOMPARE(times.last(), m_heavy.endMs());
+    QCOMPARE(qint64(cell.cameraTime()), m_heavy.endMs());
 }
 
 QTEST_MAIN(TestViewCell)
