@@ -99,6 +99,19 @@ TestCase {
 
     // ---- tests ----
 
+    // The timers that the program's own clock hands out run and cancel.
+    function test_realClockRunsAndCancelsTimers() {
+        var real = SessionMiddleware.realClock();
+        var ran = [];
+        real.setTimeout(20, function () { ran.push("kept"); });
+        var cancelled = real.setTimeout(10, function () { ran.push("cancelled"); });
+        real.clearTimeout(cancelled);
+        tryCompare(ran, "length", 1);
+        wait(50);
+        compare(ran, ["kept"]);
+        verify(Math.abs(real.now() - Date.now()) < 1000);
+    }
+
     function test_startRemovesMonthOldSessions() {
         verify(!SampleFiles.exists(ValidationSession.filePath(staleKey)));
         verify(SampleFiles.exists(ValidationSession.filePath(recentKey)));
