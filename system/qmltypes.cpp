@@ -29,6 +29,12 @@ static void registerValidationSession()
 }
 Q_COREAPP_STARTUP_FUNCTION(registerValidationSession)
 
+static void registerSeriesFiller()
+{
+    registerSeriesFillerTypes();
+}
+Q_COREAPP_STARTUP_FUNCTION(registerSeriesFiller)
+
 static void registerQuickFuture()
 {
     registerQuickFutureTypes();

@@ -7,4 +7,5 @@ void registerVideoImporterTypes();
 void registerFileTypes();
 void registerWindowHelperTypes();
 void registerValidationSessionTypes();
+void registerSeriesFillerTypes();
 void registerQuickFutureTypes();

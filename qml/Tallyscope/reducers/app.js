@@ -50,6 +50,7 @@ var initialState = {
     manualCounterCurrentAccIn: 0,
     manualCounterCurrentAccOut: 0,
     manualCounterTimelines: {},
+    manualCounterDisagreements: [],
     timelineRecords: []
 };
 
@@ -185,8 +186,50 @@ function refreshVideoCounter(state, timestamp) {
     return values ? assign({}, state, values) : state;
 }
 
+// One shared empty list, so that a state without disagreements keeps the
+// same value and the mirror is not rewritten. Never changed.
+var noDisagreements = [];
+
+// The sequence numbers, ascending, of the seconds at which the manual counts
+// of the current rule differ from the camera's, in or out; none unless a
+// validation runs. A walk over both timelines in second order: seconds
+// missing from one side count 0 there.
+function manualCounterDisagreements(state) {
+    if (state.manualCounterStatus !== "Running" || !has(state.manualCounterTimelines, state.currentRule))
+        return noDisagreements;
+    var camera = has(state.videoTimelines, state.currentRule)
+            ? state.videoTimelines[state.currentRule].records : [];
+    var manual = state.manualCounterTimelines[state.currentRule].records;
+    var seqNums = [];
+    var i = 0;
+    var j = 0;
+    while (i < camera.length || j < manual.length) {
+        var c = i < camera.length ? camera[i] : null;
+        var m = j < manual.length ? manual[j] : null;
+        if (c && m && c.timestamp === m.timestamp) {
+            if (c["in"] !== m["in"] || c.out !== m.out)
+                seqNums.push(c.seqNum);
+            i++;
+            j++;
+        } else if (c && (!m || c.timestamp < m.timestamp)) {
+            if (c["in"] !== 0 || c.out !== 0)
+                seqNums.push(c.seqNum);
+            i++;
+        } else {
+            if (m["in"] !== 0 || m.out !== 0)
+                seqNums.push(calcSeqNumber(state.videoSeqNumTable, m.timestamp));
+            j++;
+        }
+    }
+    // With the ranges sorted by start, numbers grow with the seconds, even
+    // where files overlap.
+    return seqNums.length > 0 ? seqNums : noDisagreements;
+}
+
 function refreshManualCounter(state) {
-    return assign({}, state, manualCounterValues(state));
+    var next = assign({}, state, manualCounterValues(state));
+    next.manualCounterDisagreements = manualCounterDisagreements(next);
+    return next;
 }
 
 function startManualCounter(state) {
@@ -197,7 +240,9 @@ function startManualCounter(state) {
         timelines[state.currentRule] = createTimeline();
         updates.manualCounterTimelines = timelines;
     }
-    return assign({}, state, updates);
+    var next = assign({}, state, updates);
+    next.manualCounterDisagreements = manualCounterDisagreements(next);
+    return next;
 }
 
 // Changes the current rule's manual timeline in place (the one case that
@@ -275,7 +320,8 @@ function abortManualCounter(state) {
         manualCounterCurrentOut: 0,
         manualCounterCurrentAccIn: 0,
         manualCounterCurrentAccOut: 0,
-        manualCounterTimelines: {}
+        manualCounterTimelines: {},
+        manualCounterDisagreements: noDisagreements
     });
 }
 

@@ -54,6 +54,8 @@ QtObject {
     property int manualCounterCurrentOut: 0
     property int manualCounterCurrentAccIn: 0
     property int manualCounterCurrentAccOut: 0
+    // Sequence numbers of the seconds where the manual counts differ from the camera's.
+    property var manualCounterDisagreements: []
 
     property var timelineRecords: []
     property var hotkeyDialog: ({})

@@ -1,7 +1,196 @@
 import QtQuick 2.9
+import Tallyscope.store 1.0
+import Tallyscope.actions 1.0
 
-// Placeholder: the chart of the camera's counts.
+// The timeline under the counters: the chart of the camera's in-counts over
+// the whole play sequence, the play position as a needle with the played
+// part shaded, the current time, and the labels of the chart's two grid
+// lines. A click in the plot band seeks to that second. While a validation
+// runs, marks beneath the band show the seconds at which the manual counts
+// differ from the camera's.
 Item {
+    id: timelineView
+
     implicitWidth: 962
     implicitHeight: 92
+
+    // The band in which the chart plots, fixed in the view.
+    readonly property real plotAreaY: 19
+    readonly property real plotAreaHeight: 56
+    // Across, the plot area is the chart's own.
+    readonly property real plotAreaX: chart.x + chart.plotArea.x
+    readonly property real plotAreaWidth: chart.plotArea.width
+    readonly property real plotAreaRight: plotAreaX + plotAreaWidth
+
+    readonly property int seqCount: StoreProvider.videoTimelineSeqCount
+    // Never past the right end, and 0 where there is no second to move to.
+    readonly property real progress: seqCount > 1
+                                     ? Math.max(0, Math.min(1, StoreProvider.videoCurrentSeqNum / (seqCount - 1)))
+                                     : 0
+    readonly property real needleX: plotAreaX + plotAreaWidth * progress
+
+    // One mark per disagreeing second, at most one per two pixels.
+    readonly property var disagreementMarks: marksOf(StoreProvider.manualCounterDisagreements,
+                                                     seqCount, plotAreaWidth)
+
+    readonly property alias chart: chart
+    readonly property alias clickArea: clickArea
+    readonly property alias needle: needle
+    readonly property alias marks: marksRepeater
+
+    // The sequence number under x in the band: whole seconds, the right end
+    // included in the last one.
+    function seqNumAt(x, width) {
+        var seqNum = Math.floor(x / width * seqCount);
+        return Math.max(0, Math.min(seqCount - 1, seqNum));
+    }
+
+    function xOfSeqNum(seqNum, count, width) {
+        return count > 1 ? width * seqNum / (count - 1) : 0;
+    }
+
+    function marksOf(seqNums, count, width) {
+        var result = [];
+        var lastColumn = -Infinity;
+        for (var i = 0; i < seqNums.length; i++) {
+            var x = xOfSeqNum(seqNums[i], count, width);
+            if (x - lastColumn < 2)
+                continue;
+            result.push({ seqNum: seqNums[i], x: x });
+            lastColumn = x;
+        }
+        return result;
+    }
+
+    TimelineChart {
+        id: chart
+
+        // The space the chart keeps above and below its plot area (its
+        // margins plus its own layout); measured, so that the plot area lands
+        // exactly on the band. Filling only the view's 92 pixels would leave
+        // the plot a few pixels high.
+        property real insetTop: margins.top + 20
+        property real insetBottom: margins.bottom + 20
+
+        x: 0
+        width: timelineView.width
+        y: Math.round(timelineView.plotAreaY - insetTop)
+        height: insetTop + timelineView.plotAreaHeight + insetBottom
+        // Clicks belong to the view's own areas.
+        enabled: false
+
+        // Later, not inside the layout pass that moved the plot area: the
+        // new insets change the height, which lays the chart out again.
+        function measureInsets() {
+            if (plotArea.height > 0) {
+                insetTop = plotArea.y;
+                insetBottom = height - plotArea.y - plotArea.height;
+            }
+        }
+        onPlotAreaChanged: Qt.callLater(measureInsets)
+    }
+
+    NormalText {
+        id: currentTimeText
+        objectName: "currentTimeText"
+        x: 0
+        y: 0
+        color: "#FF9F9DA1"
+        text: StoreProvider.videoCurrentLocaleText
+    }
+
+    MouseArea {
+        id: clickArea
+        x: timelineView.plotAreaX
+        y: timelineView.plotAreaY
+        width: timelineView.plotAreaWidth
+        height: timelineView.plotAreaHeight
+        enabled: timelineView.seqCount > 0
+        cursorShape: Qt.PointingHandCursor
+        onClicked: Actions.jumpToVideoPlayTime(timelineView.seqNumAt(mouse.x, width))
+    }
+
+    Rectangle {
+        id: playedShade
+        objectName: "playedShade"
+        x: timelineView.plotAreaX
+        y: timelineView.plotAreaY
+        width: Math.max(0, timelineView.needleX - timelineView.plotAreaX)
+        height: timelineView.plotAreaHeight
+        color: "black"
+        opacity: 0.1
+    }
+
+    NormalText {
+        id: inLabel
+        objectName: "inLabel"
+        x: timelineView.plotAreaRight + 10
+        y: timelineView.plotAreaY - 16 - height / 2
+        width: 25
+        height: 14
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: "#FF9F9DA1"
+        text: "(In)"
+    }
+
+    NormalText {
+        id: maxCountLabel
+        objectName: "maxCountLabel"
+        x: timelineView.plotAreaRight + 10
+        y: timelineView.plotAreaY - height / 2
+        width: 25
+        height: 14
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: "#FF444850"
+        text: chart.maxCount
+    }
+
+    NormalText {
+        id: zeroLabel
+        objectName: "zeroLabel"
+        x: timelineView.plotAreaRight + 10
+        y: timelineView.plotAreaY + timelineView.plotAreaHeight - height / 2
+        width: 25
+        height: 14
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: "#FF444850"
+        text: "0"
+    }
+
+    Repeater {
+        id: marksRepeater
+        model: timelineView.disagreementMarks
+
+        // A thin mark with a wider target around it.
+        Item {
+            x: timelineView.plotAreaX + modelData.x + 1 - width / 2
+            y: timelineView.plotAreaY + timelineView.plotAreaHeight + 3
+            width: 8
+            height: 8
+
+            Rectangle {
+                x: (parent.width - width) / 2
+                width: 2
+                height: 6
+                color: "#FFE5603B"
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: Actions.jumpToVideoPlayTime(modelData.seqNum)
+            }
+        }
+    }
+
+    VideoPlayerNeedle {
+        id: needle
+        x: timelineView.needleX
+        y: timelineView.plotAreaY
+        height: 76
+        lineHeight: timelineView.plotAreaHeight
+    }
 }

@@ -1,0 +1,110 @@
+import QtQuick 2.9
+import QtCharts 2.2
+import Tallyscope.store 1.0
+import Tallyscope.system 1.0
+import Tallyscope.fonts 1.0
+
+// The camera's per-second in-counts of the current rule against the play
+// sequence number. Only the right axis line and its two grid lines show; the
+// timeline view draws the labels beside them. The series changes only in
+// refresh(), which the video middleware calls after an import and a rule
+// selection.
+ChartView {
+    id: chart
+
+    // The largest in-count of the last refresh with records.
+    property int maxCount: 0
+
+    // The series and its axes, for the view and for tests.
+    readonly property alias series: lineSeries
+    readonly property alias axisX: sequenceAxis
+    readonly property alias axisY: countAxis
+
+    antialiasing: true
+    legend.visible: false
+    backgroundColor: "transparent"
+    backgroundRoundness: 0
+    plotAreaColor: "transparent"
+    margins.top: 30
+    margins.bottom: 20
+    margins.left: 0
+    margins.right: 0
+
+    ValueAxis {
+        id: sequenceAxis
+        visible: false
+        min: 0
+        max: 1
+    }
+
+    ValueAxis {
+        id: countAxis
+        min: 0
+        max: 5
+        tickCount: 2
+        minorTickCount: 0
+        labelFormat: "%d"
+        labelsVisible: false
+        labelsFont.family: Roboto.fontFamily
+        labelsFont.pixelSize: 13
+        labelsColor: "#444850"
+        titleText: "(in)"
+        titleVisible: false
+        color: "#FFC3C7CD"
+        gridLineColor: "#FFD7DADF"
+        minorGridVisible: false
+        shadesVisible: false
+    }
+
+    LineSeries {
+        id: lineSeries
+        axisX: sequenceAxis
+        axisYRight: countAxis
+        color: "#FF307FC6"
+        width: 1.5
+        useOpenGL: false
+    }
+
+    // Rebuilds the series from the current rule's records: consecutive
+    // records are joined straight, and only the two ends are pulled down to
+    // zero. Without records the series is emptied and the axes keep their
+    // range.
+    function refresh() {
+        var records = StoreProvider.timelineRecords;
+        if (!records || records.length === 0) {
+            lineSeries.clear();
+            return;
+        }
+
+        var axisMax = StoreProvider.videoTimelineSeqCount - 1;
+        sequenceAxis.min = 0;
+        sequenceAxis.max = axisMax;
+
+        // Flat x, y pairs, handed to the series in one call.
+        var xy = [];
+        var largest = 0;
+        var lastX = -1;
+        for (var i = 0; i < records.length; i++) {
+            var x = records[i].seqNum;
+            var y = records[i]["in"];
+            if (i === 0) {
+                if (x > 0)
+                    xy.push(0, 0);
+                if (y > 0 && x - 1 >= 0)
+                    xy.push(x - 1, 0);
+            }
+            xy.push(x, y);
+            if (y > largest)
+                largest = y;
+            lastX = x;
+        }
+        if (lastX !== axisMax)
+            xy.push(axisMax, 0);
+        SeriesFiller.replace(lineSeries, xy);
+
+        maxCount = largest;
+        countAxis.max = largest + 0.1;
+    }
+
+    Component.onCompleted: ObjectStore.timelineChart = chart
+}
