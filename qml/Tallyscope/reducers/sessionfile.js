@@ -13,13 +13,9 @@ function serialize(recordings, currentRule, lastCountTimestamp, timelines) {
     var keys = Object.keys(timelines);
     for (var k = 0; k < keys.length; k++) {
         var timeline = timelines[keys[k]];
-        rules[keys[k]] = {
-            totalIn: timeline.totalIn,
-            totalOut: timeline.totalOut,
-            records: timeline.records.map(function (record) {
-                return { timestamp: record.timestamp, "in": record["in"], out: record.out };
-            })
-        };
+        // The reducer's manual records hold exactly the three fields of the
+        // format, so they go out as they are: no copy of a long list.
+        rules[keys[k]] = { totalIn: timeline.totalIn, totalOut: timeline.totalOut, records: timeline.records };
     }
     return JSON.stringify({
         format: format,
