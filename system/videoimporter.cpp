@@ -6,6 +6,10 @@
 #include "shell.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QFutureInterface>
 #include <QFutureWatcher>
 #include <QLocale>
@@ -13,6 +17,7 @@
 #include <QStandardPaths>
 #include <QtConcurrent>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -55,6 +60,35 @@ bool writeIndex(const QString &recordingPath, const QString &media, int serial,
         recordingPath, media, serial, reply.startTimestamp, reply.startMilliSecond,
         reply.endTimestamp, reply.endMilliSecond, reply.timeZoneOffset, reply.dayLightSaving,
         serial);
+}
+
+// Replaces the store under recordingPath with the rows that writeRows puts
+// into the folder it is given, or leaves the store exactly as it was: the
+// rows go into a folder beside it and are moved in only when writeRows
+// succeeded. False when the store was not replaced.
+bool replaceStore(const QString &recordingPath,
+                  const std::function<bool(const QString &folder)> &writeRows)
+{
+    const QString staging = recordingPath + QStringLiteral(".incoming");
+    QDir(staging).removeRecursively();
+    bool written = writeRows(staging);
+    if (written) {
+        RecordingIndex::clearRecordingFolder(recordingPath);
+        const QDir from(staging);
+        QDirIterator files(staging, {QStringLiteral("*.db")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString relative = from.relativeFilePath(files.next());
+            const QString target = QDir(recordingPath).filePath(relative);
+            QDir().mkpath(QFileInfo(target).path());
+            if (!QFile::rename(files.filePath(), target)) {
+                qWarning().noquote() << "Cannot move the recording index to" << target;
+                written = false;
+            }
+        }
+    }
+    QDir(staging).removeRecursively();
+    return written;
 }
 
 QObject *createVideoImporter(QQmlEngine *, QJSEngine *)
@@ -111,8 +145,9 @@ QFuture<VideoImporter::Reply> VideoImporter::import(const QString &media)
         if (reply.error)
             return reply;
         reply.relayPath = recordingPath;
-        RecordingIndex::clearRecordingFolder(recordingPath);
-        if (!writeIndex(recordingPath, media, 1, reply))
+        if (!replaceStore(recordingPath, [&](const QString &folder) {
+                return writeIndex(folder, media, 1, reply);
+            }))
             reply.error = true;
         return reply;
     });
@@ -148,12 +183,24 @@ QFuture<VideoImporter::Reply> VideoImporter::importVideoFiles(const QStringList 
                     missing.fileName = Shell::basename(mediaList.at(replies.size()));
                     replies.append(missing);
                 }
-                RecordingIndex::clearRecordingFolder(recordingPath);
-                for (int i = 0; i < mediaList.size(); ++i) {
-                    Reply &reply = replies[i];
+                // A batch with a failed file is refused as a whole, so the
+                // store keeps listing the video the user still has.
+                bool refused = false;
+                for (Reply &reply : replies) {
                     reply.relayPath = recordingPath;
-                    if (!writeIndex(recordingPath, mediaList.at(i), i, reply))
-                        reply.error = true;
+                    refused = refused || reply.error;
+                }
+                if (!refused) {
+                    replaceStore(recordingPath, [&](const QString &folder) {
+                        bool written = true;
+                        for (int i = 0; i < mediaList.size(); ++i) {
+                            if (!writeIndex(folder, mediaList.at(i), i, replies.at(i))) {
+                                replies[i].error = true;
+                                written = false;
+                            }
+                        }
+                        return written;
+                    });
                 }
                 batch.reportResults(replies.toVector(), 0, replies.size());
                 batch.reportFinished();

@@ -12,7 +12,8 @@
 // QML singleton `VideoImporter` (Tallyscope.system 1.0): turns camera
 // recordings into import records. Each file is read on the global thread
 // pool; afterwards the recording store that the playback component plays is
-// rewritten to list exactly the imported files.
+// rewritten to list exactly the imported files, unless a file failed: a
+// refused batch leaves the store as it was.
 class VideoImporter : public QObject
 {
     Q_OBJECT
@@ -50,7 +51,8 @@ public slots:
 
     // One result per file, in list order. Progress runs from 0 to the number
     // of files as jobs end; the future finishes only after the recording
-    // store has been written on the calling thread.
+    // store has been written on the calling thread (or, when a record has
+    // `error`, left untouched).
     QFuture<VideoImporter::Reply> importVideoFiles(const QStringList &mediaList);
 
     // "hh:mm:ss" and the system locale's short date of a local instant (ms).

@@ -131,7 +131,7 @@ void TestVideoImporter::batchFinishesOnlyAfterTheStoreIsWritten()
     VideoImporter importer;
     QDir(importer.recordingPath()).removeRecursively();
     const QFuture<VideoImporter::Reply> future =
-        importer.importVideoFiles({m_good, m_dir.filePath("missing.mp4"), m_noRules});
+        importer.importVideoFiles({m_good, m_noRules, m_good});
     QCOMPARE(future.progressMaximum(), 3);
 
     // Every job has ended, but the store is written on this thread's event
@@ -147,8 +147,8 @@ void TestVideoImporter::batchFinishesOnlyAfterTheStoreIsWritten()
     const QList<VideoImporter::Reply> replies = future.results();
     QCOMPARE(replies.size(), 3);
     QCOMPARE(replies[0].fileName, QStringLiteral("good.mp4"));
-    QCOMPARE(replies[1].error, true);
-    QCOMPARE(replies[2].fileName, QStringLiteral("norules.mp4"));
+    QCOMPARE(replies[1].fileName, QStringLiteral("norules.mp4"));
+    QCOMPARE(replies[2].fileName, QStringLiteral("good.mp4"));
     for (const VideoImporter::Reply &reply : replies)
         QCOMPARE(reply.relayPath, importer.recordingPath());
     QVERIFY(QFileInfo::exists(importer.recordingPath() + "/2017-07-18/1/2017-07-18.db"));

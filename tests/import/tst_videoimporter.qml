@@ -172,6 +172,7 @@ TestCase {
     }
 
     function test_unopenable_file_beside_a_good_one() {
+        var relayPath = Future.results(importAll([rec.evening]))[0].relayPath;
         var results = Future.results(importAll([rec.broken, rec.oneFrame]));
         compare(results.length, 2);
         var broken = results[0];
@@ -179,17 +180,15 @@ TestCase {
         compare(broken.fileName, "broken.mp4");
         compare([broken.startTimestamp, broken.endTimestamp, broken.jsonRules], [0, 0, ""]);
         compare(Object.keys(broken.timelines).length, 0);
-        // The index step still ran for both.
-        verify(broken.relayPath !== "");
+        compare(broken.relayPath, relayPath);
         compare(results[1].error, false);
-        compare(StoreProbe.files(broken.relayPath),
-                ["1970-01-01/1/1970-01-01.db", "2017-07-18/1/2017-07-18.db"]);
-        compare(StoreProbe.query(dayFile(broken.relayPath, "1970-01-01"),
-                                     "SELECT mfserial, pathname, startrecordtime, endrecordtime FROM mediafilediskmap"),
-                [[0, rec.broken, 0, 0]]);
-        compare(StoreProbe.query(dayFile(broken.relayPath, "2017-07-18"),
-                                     "SELECT mfserial, intervalserial FROM mediafilediskmap"),
-                [[1, 1]]);
+        // The batch is refused as a whole: the store still lists the
+        // previous import, and nothing is left beside it.
+        compare(StoreProbe.files(relayPath), ["2017-07-19/1/2017-07-19.db"]);
+        compare(StoreProbe.query(dayFile(relayPath, "2017-07-19"),
+                                     "SELECT mfserial, pathname FROM mediafilediskmap"),
+                [[0, rec.evening]]);
+        compare(StoreProbe.files(relayPath + ".incoming"), []);
     }
 
     function test_empty_list_clears_the_store() {

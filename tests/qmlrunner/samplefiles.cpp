@@ -7,6 +7,10 @@
 #include <QQmlEngine>
 #include <QtDebug>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 void registerSampleFiles()
@@ -58,4 +62,34 @@ QString SampleFiles::read(const QString &path) const
 bool SampleFiles::exists(const QString &path) const
 {
     return QFileInfo::exists(path);
+}
+
+QString SampleFiles::cutShort(const QString &fileName, const QString &source, double share)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray head = in.read(qint64(in.size() * share));
+    const QString path = m_dir.filePath(fileName);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(head) != head.size()) {
+        qWarning() << "SampleFiles: cannot write" << path << out.errorString();
+        return QString();
+    }
+    return path;
+}
+
+QString SampleFiles::makeFifo(const QString &fileName)
+{
+    const QString path = m_dir.filePath(fileName);
+#if defined(_WIN32)
+    Q_UNUSED(path)
+    return QString();
+#else
+    if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0) {
+        qWarning() << "SampleFiles: cannot make the pipe" << path;
+        return QString();
+    }
+    return path;
+#endif
 }

@@ -23,6 +23,12 @@ public:
     // The UTF-8 text of a file, "" when it cannot be read.
     Q_INVOKABLE QString read(const QString &path) const;
     Q_INVOKABLE bool exists(const QString &path) const;
+    // Copies the first `share` (0 to 1) of the file at `source` to
+    // <folder>/<fileName>, as a recording cut short; returns its path.
+    Q_INVOKABLE QString cutShort(const QString &fileName, const QString &source, double share);
+    // Makes a named pipe <folder>/<fileName>: a file that blocks whoever
+    // opens it for reading. Returns its path, "" where pipes cannot be made.
+    Q_INVOKABLE QString makeFifo(const QString &fileName);
 
 private:
     QTemporaryDir m_dir;
