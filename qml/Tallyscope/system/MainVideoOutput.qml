@@ -1,9 +1,66 @@
 import QtQuick 2.9
 import QtMultimedia 5.9
+import Tallyscope.store 1.0
 
-// Placeholder: the video output of the playback cell.
-VideoOutput {
+// The playback cell's picture with the analytics overlay exactly over it.
+Rectangle {
+    id: root
+    objectName: "mainVideoOutput"
+
     property var viewcell: null
-    source: viewcell
-    fillMode: VideoOutput.PreserveAspectFit
+    readonly property alias canvas: canvas
+    readonly property alias videoOutput: video
+
+    radius: 2
+    color: "#FF2E3139"
+
+    VideoOutput {
+        id: video
+        anchors.fill: parent
+        source: root.viewcell
+        fillMode: VideoOutput.PreserveAspectFit
+    }
+
+    // The picture's content rectangle: nothing is drawn on the bars.
+    Item {
+        id: viewport
+        x: video.contentRect.x
+        y: video.contentRect.y
+        width: video.contentRect.width
+        height: video.contentRect.height
+    }
+
+    Loader {
+        id: stereoEffect
+        anchors.fill: viewport
+        active: !!root.viewcell && root.viewcell.isStereoCamera === true
+        source: "StereoVideoEffect.qml"
+        onLoaded: {
+            item.video = video;
+            item.contentRect = Qt.binding(function () { return video.contentRect; });
+            item.viewcell = Qt.binding(function () { return root.viewcell; });
+        }
+    }
+
+    DrawMotionCanvas {
+        id: canvas
+        objectName: "drawMotionCanvas"
+        anchors.fill: viewport
+        visible: StoreProvider.videoOverlayVisible
+        motionDetectionAlerts: root.viewcell ? root.viewcell.motionDetectionAlerts : []
+        rules: root.viewcell ? root.viewcell.rules : ({})
+        jsonRules: root.viewcell ? root.viewcell.jsonRules : ({})
+        metadata: root.viewcell ? root.viewcell.metadata : ({})
+        metj: root.viewcell ? root.viewcell.metj : ({})
+        // The timeline key is "name@type"; the shapes carry the name.
+        showAnalyticRules: StoreProvider.preferenceAnalyticRulesVisible
+                           ? String(StoreProvider.currentRule).split("@")[0] : ""
+        showDirection: StoreProvider.preferenceDirectionVisible
+        showObjectID: StoreProvider.preferenceObjectIdVisible ? 1 : 0
+        showPosition: StoreProvider.preferencePositionVisible
+        showTrackingBlock: StoreProvider.preferenceTrackingBlockVisible
+        showObjectHeight: StoreProvider.preferenceObjectHeightVisible
+        showExclusiveArea: StoreProvider.preferenceExclusiveAreaVisible
+        showSummary: false
+    }
 }

@@ -1,0 +1,178 @@
+import QtQuick 2.9
+import "shapes/rulereader.js" as RuleReader
+
+// The analytics overlay over the picture: motion alerts, exclusive areas, the
+// shown rule and the tracked objects, all in normalised coordinates scaled to
+// this canvas, which covers exactly the picture. It repaints only when an
+// input or switch changes or an animation ticks.
+Canvas {
+    id: canvas
+
+    property var motionDetectionAlerts: []
+    property var rules: ({})
+    property var jsonRules: ({})
+    property var metadata: ({})
+    property var metj: ({})
+    // The name of the rule to draw; undefined draws every rule, "" none.
+    property var showAnalyticRules
+    property bool showDirection: false
+    property int drawMetadataName: 0
+    property alias showObjectID: canvas.drawMetadataName
+    property bool showPosition: false
+    property bool showTrackingBlock: false
+    property bool showObjectHeight: false
+    property bool showExclusiveArea: false
+    // Count summaries are not shown in this program.
+    property bool showSummary: false
+
+    // What is drawn, rebuilt by the readers.
+    property var exclusiveAreas: []
+    property var ruleShapes: []
+    property var trackedObjects: []
+
+    renderTarget: Canvas.Image
+    renderStrategy: Canvas.Immediate
+
+    // The animations the shapes use; they belong to the canvas.
+    readonly property var animationHost: ({
+        createFlash: function (shape) { return flashComponent.createObject(canvas, { shape: shape }); },
+        createArrow: function (shape, key) {
+            return arrowComponent.createObject(canvas, { shape: shape, key: key });
+        }
+    })
+
+    function releaseRuleShapes() {
+        for (var i = 0; i < ruleShapes.length; ++i)
+            ruleShapes[i].destroyQmlObjects();
+        exclusiveAreas = [];
+        ruleShapes = [];
+    }
+
+    function takeRules(read) {
+        exclusiveAreas = read.areas;
+        ruleShapes = read.shapes;
+        requestPaint();
+    }
+
+    // Both forms share the lists: the input that changed last decides.
+    onRulesChanged: {
+        releaseRuleShapes();
+        takeRules(RuleReader.readElementRules(rules, animationHost));
+    }
+    onJsonRulesChanged: {
+        releaseRuleShapes();
+        takeRules(RuleReader.readJsonRules(jsonRules, animationHost));
+    }
+
+    onMotionDetectionAlertsChanged: requestPaint()
+    onShowAnalyticRulesChanged: requestPaint()
+    onShowDirectionChanged: requestPaint()
+    onDrawMetadataNameChanged: requestPaint()
+    onShowPositionChanged: requestPaint()
+    onShowTrackingBlockChanged: requestPaint()
+    onShowObjectHeightChanged: requestPaint()
+    onShowExclusiveAreaChanged: requestPaint()
+    onShowSummaryChanged: requestPaint()
+
+    // A resized canvas starts blank.
+    onCanvasSizeChanged: requestPaint()
+
+    Component.onDestruction: releaseRuleShapes()
+
+    onPaint: {
+        var fw = width, fh = height;
+        // No picture yet: an empty canvas has no surface to paint on.
+        if (!(fw >= 1 && fh >= 1))
+            return;
+        var ctx = getContext("2d");
+        ctx.reset();
+
+        var alerts = motionDetectionAlerts || [];
+        ctx.strokeStyle = "#ff0000";
+        for (var a = 0; a < alerts.length; ++a) {
+            var alert = alerts[a];
+            if (!alert || alert.length < 2)
+                continue;
+            ctx.beginPath();
+            ctx.moveTo(alert[0].x * fw, alert[0].y * fh);
+            for (var p = 1; p < alert.length; ++p)
+                ctx.lineTo(alert[p].x * fw, alert[p].y * fh);
+            ctx.stroke();
+        }
+
+        if (showExclusiveArea) {
+            var areas = exclusiveAreas;
+            for (var e = 0; e < areas.length; ++e)
+                areas[e].draw(ctx, fw, fh);
+        }
+
+        var shown = showAnalyticRules;
+        if (shown !== "") {
+            var shapes = ruleShapes;
+            var direction = showDirection;
+            for (var s = 0; s < shapes.length; ++s) {
+                if (shown !== undefined && shapes[s].name !== shown)
+                    continue;
+                ctx.globalAlpha = shapes[s].opacity;
+                shapes[s].draw(ctx, fw, fh, direction);
+            }
+            ctx.globalAlpha = 1.0;
+        }
+
+        var id = drawMetadataName !== 0;
+        if (id || showPosition || showTrackingBlock || showObjectHeight) {
+            var objects = trackedObjects;
+            for (var o = 0; o < objects.length; ++o)
+                objects[o].draw(ctx, fw, fh, id, showPosition, showTrackingBlock, showObjectHeight);
+        }
+    }
+
+    // Flash: opacity 1.0 -> 0.6 -> 1.0 in 200 ms, four times.
+    Component {
+        id: flashComponent
+        QtObject {
+            id: flash
+            property var shape: null
+            property real value: 1.0
+            readonly property SequentialAnimation animation: SequentialAnimation {
+                loops: 4
+                NumberAnimation { target: flash; property: "value"; from: 1.0; to: 0.6; duration: 100 }
+                NumberAnimation { target: flash; property: "value"; from: 0.6; to: 1.0; duration: 100 }
+            }
+            function start() { animation.restart(); }
+            onValueChanged: {
+                if (shape) {
+                    shape.opacity = value;
+                    canvas.requestPaint();
+                }
+            }
+        }
+    }
+
+    // Arrow: an offset 0 -> 10 -> 0 in 400 ms, twice; -1 when stopped.
+    Component {
+        id: arrowComponent
+        QtObject {
+            id: arrow
+            property var shape: null
+            property string key: ""
+            property int value: -1
+            readonly property SequentialAnimation animation: SequentialAnimation {
+                loops: 2
+                NumberAnimation { target: arrow; property: "value"; from: 0; to: 10; duration: 200 }
+                NumberAnimation { target: arrow; property: "value"; from: 10; to: 0; duration: 200 }
+                onRunningChanged: {
+                    if (!running)
+                        arrow.value = -1;
+                }
+            }
+            function start() { animation.restart(); }
+            onValueChanged: {
+                if (shape) {
+                    shape[key] = value;
+                    canvas.requestPaint();
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,229 @@
+import QtQuick 2.0
+import QtQuick.Window 2.2
+import QtTest 1.2
+import Countproof.Testing 1.0
+import Tallyscope.system 1.0
+import Tallyscope.store 1.0
+
+// The rule overlay as pixels: the canvas is drawn in a window over a white
+// picture and read back.
+TestCase {
+    id: test
+    name: "RuleCanvas"
+    when: windowShown
+    width: 400
+    height: 300
+
+    // A window of its own: pictures are read back from it.
+    Window {
+        id: window
+        width: 400
+        height: 300
+        visible: true
+
+        Rectangle {
+            id: picture
+            anchors.fill: parent
+            color: "#ffffff"
+
+            DrawMotionCanvas {
+                id: canvas
+                anchors.fill: parent
+            }
+        }
+    }
+
+    SignalSpy { id: painted; target: canvas; signalName: "painted" }
+
+    // A counting line across the middle, walked from left to right.
+    readonly property var door: ({ Counting: { Door: { Line: [[{ x: 2000, y: 5000 }, { x: 5000, y: 5000 },
+                                                                 { x: 8000, y: 5000 }]] } } })
+    readonly property var cabinet: ({ ExclusiveArea: { Field: [[{ x: 0, y: 0 }, { x: 2500, y: 0 },
+                                                                  { x: 2500, y: 2500 }, { x: 0, y: 2500 }]] } })
+
+    function init() {
+        canvas.rules = {};
+        canvas.jsonRules = {};
+        canvas.showAnalyticRules = undefined;
+        canvas.showDirection = false;
+        canvas.showExclusiveArea = false;
+    }
+
+    // grabImage renders the window's scene itself, so the canvas's new
+    // content is in the picture once it has painted.
+    function render() {
+        painted.clear();
+        canvas.requestPaint();
+        painted.wait(5000);
+        return grabImage(picture);
+    }
+
+    function near(image, x, y, rgb, tolerance) {
+        var c = image.pixel(x, y);
+        var ok = Math.abs(c.r * 255 - rgb[0]) <= tolerance && Math.abs(c.g * 255 - rgb[1]) <= tolerance
+                 && Math.abs(c.b * 255 - rgb[2]) <= tolerance;
+        if (!ok)
+            console.log("pixel", x, y, "is", Math.round(c.r * 255), Math.round(c.g * 255), Math.round(c.b * 255),
+                        "expected", rgb);
+        return ok;
+    }
+
+    // Rule colour #20f4d4 anywhere in a box of the picture.
+    function ruleColourIn(image, x0, y0, x1, y1) {
+        for (var y = y0; y <= y1; ++y)
+            for (var x = x0; x <= x1; ++x) {
+                var c = image.pixel(x, y);
+                if (Math.abs(c.r * 255 - 0x20) < 20 && Math.abs(c.g * 255 - 0xf4) < 20
+                        && Math.abs(c.b * 255 - 0xd4) < 20)
+                    return true;
+            }
+        return false;
+    }
+
+    // In above the line (translucent blue over white), Out below (orange),
+    // each at 25 pixels from the middle point, with white text in them.
+    function test_countingDirectionCircles() {
+        canvas.jsonRules = door;
+        canvas.showDirection = true;
+        var image = render();
+        verify(near(image, 200, 150, [0x20, 0xf4, 0xd4], 8), "the line itself");
+        // Sample the circles off their text.
+        verify(near(image, 200 - 12, 150 - 25 - 8, [168, 191, 226], 6), "In circle above");
+        verify(near(image, 200 - 12, 150 + 25 + 8, [251, 191, 166], 6), "Out circle below");
+        var white = 0;
+        for (var x = 190; x <= 210; ++x) {
+            var c = image.pixel(x, 150 - 25 + 2);
+            if (c.r > 0.85 && c.g > 0.85 && c.b > 0.9)
+                ++white;
+        }
+        WindowShots.save(window, "overlay-counting-direction");
+        verify(white > 2, "the In label's text");
+        canvas.showDirection = false;
+        image = render();
+        verify(near(image, 200 - 12, 150 - 25 - 8, [255, 255, 255], 2), "no circles without direction");
+    }
+
+    // The rules switch gives an empty name: no rule shape, exclusive areas
+    // still drawn.
+    function test_rulesSwitchOffKeepsExclusiveAreas() {
+        canvas.jsonRules = {
+            Counting: door.Counting,
+            ExclusiveArea: cabinet.ExclusiveArea
+        };
+        canvas.showExclusiveArea = true;
+        canvas.showAnalyticRules = "";
+        var image = render();
+        verify(!ruleColourIn(image, 60, 140, 340, 160), "no rule shape");
+        verify(near(image, 50, 40, [119, 119, 119], 3), "the exclusive area's veil");
+        canvas.showAnalyticRules = undefined;
+        image = render();
+        verify(ruleColourIn(image, 60, 140, 340, 160), "every rule while the name is undefined");
+        canvas.showExclusiveArea = false;
+        image = render();
+        verify(near(image, 50, 40, [255, 255, 255], 2), "exclusive areas off");
+    }
+
+    // Only the shape whose name is shown; the video output derives the name
+    // from the current rule's timeline key.
+    function test_shownRuleByName() {
+        canvas.jsonRules = { Counting: {
+            Door: door.Counting.Door,
+            Gate: { Line: [[{ x: 2000, y: 8000 }, { x: 5000, y: 8000 }, { x: 8000, y: 8000 }]] } } };
+        canvas.showAnalyticRules = "Door";
+        var image = render();
+        verify(ruleColourIn(image, 190, 145, 210, 155));
+        verify(!ruleColourIn(image, 190, 235, 210, 245));
+        canvas.showAnalyticRules = "Gate";
+        image = render();
+        verify(!ruleColourIn(image, 190, 145, 210, 155));
+        verify(ruleColourIn(image, 190, 235, 210, 245));
+    }
+
+    Component {
+        id: outputComponent
+        MainVideoOutput { width: 100; height: 100 }
+    }
+
+    function test_currentRuleKeyNamesTheShape() {
+        var output = createTemporaryObject(outputComponent, test);
+        var kept = [StoreProvider.currentRule, StoreProvider.preferenceAnalyticRulesVisible];
+        StoreProvider.currentRule = "Door@Counting";
+        compare(output.canvas.showAnalyticRules, "Door");
+        StoreProvider.currentRule = "Door@Counting@x";
+        compare(output.canvas.showAnalyticRules, "Door");
+        StoreProvider.preferenceAnalyticRulesVisible = false;
+        compare(output.canvas.showAnalyticRules, "");
+        StoreProvider.currentRule = kept[0];
+        StoreProvider.preferenceAnalyticRulesVisible = kept[1];
+    }
+
+    // Whichever form of the rules changed last decides what is drawn.
+    function test_lastRulesInputReplacesTheShapes() {
+        var top = { Rules: { Rule: { "@Type": "LineDetection", "@Name": "Top",
+                                     Polyline: { Point: [{ "@x": "2000", "@y": "2000" }, { "@x": "5000", "@y": "2000" },
+                                                         { "@x": "8000", "@y": "2000" }] } } } };
+        canvas.rules = top;
+        var image = render();
+        verify(ruleColourIn(image, 190, 55, 210, 65), "element-form line at the top");
+        canvas.jsonRules = door;
+        image = render();
+        verify(!ruleColourIn(image, 190, 55, 210, 65), "the element-form shape is gone");
+        verify(ruleColourIn(image, 190, 145, 210, 155), "the JSON-form line");
+        canvas.rules = top;
+        image = render();
+        verify(ruleColourIn(image, 190, 55, 210, 65));
+        verify(!ruleColourIn(image, 190, 145, 210, 155));
+        compare(canvas.ruleShapes.length, 1);
+    }
+
+    // A crossing on a "Left" line: the blue arrow on the left side moves out by
+    // up to 10 pixels and back, twice, then disappears.
+    function test_leftArrowPulsesTwice() {
+        canvas.rules = { Rules: { Rule: { "@Type": "LineDetection", "@Name": "L", Direction: "Left",
+                                          Polyline: { Point: [{ "@x": "2000", "@y": "5000" }, { "@x": "5000", "@y": "5000" },
+                                                              { "@x": "8000", "@y": "5000" }] } } } };
+        var image = render();
+        var shape = canvas.ruleShapes[0];
+        compare(shape.leftArrowOffset, -1);
+        var offsets = [];
+        var record = function () { offsets.push(shape.leftArrowOffset); };
+        canvas.painted.connect(record);
+        shape.crossed();
+        var sawArrow = false;
+        tryVerify(function () {
+            if (!sawArrow && shape.leftArrowOffset >= 3) {
+                // Blue arrow (#3598db) above the line's middle, none below.
+                var shot = grabImage(picture);
+                for (var y = 100; y < 128 && !sawArrow; ++y) {
+                    var c = shot.pixel(200, y);
+                    sawArrow = Math.abs(c.r * 255 - 0x35) < 30 && Math.abs(c.g * 255 - 0x98) < 30
+                               && Math.abs(c.b * 255 - 0xdb) < 30;
+                }
+            }
+            return offsets.length > 0 && offsets[offsets.length - 1] === -1;
+        }, 3000);
+        canvas.painted.disconnect(record);
+        verify(sawArrow, "the arrow was drawn on the left side");
+        compare(shape.rightArrowOffset, -1);
+        // Up and down twice: two peaks near 10, never beyond.
+        var peaks = 0, rising = true, highest = -1;
+        for (var i = 1; i < offsets.length; ++i) {
+            highest = Math.max(highest, offsets[i]);
+            if (rising && offsets[i] < offsets[i - 1] && offsets[i] >= 0) {
+                verify(offsets[i - 1] >= 8, "peak " + offsets[i - 1]);
+                ++peaks;
+                rising = false;
+            } else if (!rising && offsets[i] > offsets[i - 1]) {
+                rising = true;
+            }
+        }
+        compare(highest, 10);
+        compare(peaks, 2, JSON.stringify(offsets));
+        image = render();
+        for (var y2 = 90; y2 < 140; ++y2) {
+            var c2 = image.pixel(200, y2);
+            verify(!(Math.abs(c2.r * 255 - 0x35) < 30 && Math.abs(c2.b * 255 - 0xdb) < 30 && c2.g < 0.7),
+                   "no arrow after the animation");
+        }
+    }
+}
