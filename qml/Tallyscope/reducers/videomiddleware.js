@@ -178,8 +178,10 @@ function create(provider, ObjectStore, settings) {
                 // manual counts per set of recordings.
                 next({ type: ActionTypes.importVideoFiles, videoList: records, videoFiles: files });
                 refreshChart();
-                // Shows the first frame of the new video, paused.
-                callCell("Play", "Pause", "NextFrame");
+                // Shows the first frame of the new video, paused. From a
+                // stopped cell only: one that a step left paused on the old
+                // video would resume it instead of starting the new one.
+                callCell("Stop", "Play", "Pause", "NextFrame");
             }
 
             function importVideoFiles(action) {
@@ -198,6 +200,13 @@ function create(provider, ObjectStore, settings) {
                 callCell("Stop");
                 next({ type: ActionTypes.importVideoFiles, status: "Loading" });
                 var future = System.VideoImporter.importVideoFiles(urls);
+                // The future counts the files done, for the spinner's text.
+                var showProgress = function (importedFileCount) {
+                    next({ type: ActionTypes.importVideoFiles, status: "Progress",
+                           fileCount: urls.length, importedFileCount: importedFileCount });
+                };
+                showProgress(0);
+                QF.Future.onProgressValueChanged(future, showProgress);
                 QF.Future.onFinished(future, function () {
                     finishImport(future, urls);
                 });
@@ -214,7 +223,10 @@ function create(provider, ObjectStore, settings) {
                     importVideoFiles(action);
                     break;
                 case ActionTypes.playPauseVideo:
-                    playPause();
+                    // While a video loads the cell is stopped, and playing it
+                    // would play the previous video under the new one's state.
+                    if (!state().videoLoading)
+                        playPause();
                     break;
                 case ActionTypes.jumpToVideoPlayTime:
                     seek(action);
