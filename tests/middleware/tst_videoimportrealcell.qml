@@ -91,6 +91,36 @@ TestCase {
         playToTheEnd();
     }
 
+    // Play or a step pressed while the next video loads: the old video must
+    // not play or step under the new one's state and move it to the old
+    // video's times.
+    function test_pressesWhileLoading_data() {
+        return [
+            { tag: "play", press: function () { Actions.playPauseVideo(); }, ignored: true },
+            { tag: "step", press: function () { Actions.jumpToVideoPlayTimeByOffset(1000); }, ignored: false },
+        ];
+    }
+
+    function test_pressesWhileLoading(data) {
+        showClip();
+        DialogDriver.choose([other]);
+        Actions.importVideoFiles();
+        verify(StoreProvider.videoLoading);
+        var status = StoreProvider.videoStatus;
+        data.press();
+        if (data.ignored) {
+            compare(StoreProvider.videoStatus, status);
+            compare(holder.viewcell.playState, 1);
+        }
+        tryCompare(StoreProvider, "videoLoading", false, 30000);
+        compare(StoreProvider.videoTitle, "other.mp4");
+        tryCompare(StoreProvider, "videoCurrentTimestamp", otherStart, 10000);
+        compare(holder.viewcell.playState, 2);
+        wait(300);
+        compare(StoreProvider.videoCurrentTimestamp, otherStart);
+        compare(holder.viewcell.cameraTime, otherStart);
+    }
+
     function test_refusedBatchKeepsTheVideoPlayable() {
         expectRefused([other, broken]);
     }

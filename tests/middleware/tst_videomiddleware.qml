@@ -80,7 +80,9 @@ TestCase {
     }
 
     function test_importShowsTheFirstFramePaused() {
-        compare(importCalls, ["Stop", "Play", "Pause", "NextFrame"]);
+        // Stopped before the import, and again before the first frame of the
+        // new video is shown.
+        compare(importCalls, ["Stop", "Stop", "Play", "Pause", "NextFrame"]);
         compare(importPlayStarts, [start]);
         compare(loadingChanges, [true, false]);
         compare(StoreProvider.videoTitle, "clip.mp4");
