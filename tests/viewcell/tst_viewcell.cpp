@@ -135,8 +135,10 @@ private slots:
     void slowDecodingStillReachesTheEnd();
 
 private:
-    void showFirstFrame(ViewCell &cell, Watcher &watcher);
-    void playToEnd(ViewCell &cell, Watcher &watcher);
+    // False, with a warning, when the cell does not get there in time: the
+    // calling test stops (QVERIFY) instead of waiting on a broken cell.
+    bool showFirstFrame(ViewCell &cell, Watcher &watcher);
+    bool playToEnd(ViewCell &cell, Watcher &watcher);
     // A store of these files, and the cell's play range over it.
     void load(ViewCell &cell, const QList<Recording> &files, qint64 start, qint64 end);
 
@@ -183,19 +185,27 @@ void TestViewCell::load(ViewCell &cell, const QList<Recording> &files, qint64 st
 }
 
 // The middleware's sequence for showing the frame at the start, paused.
-void TestViewCell::showFirstFrame(ViewCell &cell, Watcher &watcher)
+bool TestViewCell::showFirstFrame(ViewCell &cell, Watcher &watcher)
 {
     cell.Stop();
     cell.Play();
     cell.Pause();
     cell.NextFrame();
-    QTRY_COMPARE_WITH_TIMEOUT(watcher.frames.size(), 1, Patience);
+    const bool shown = QTest::qWaitFor([&] { return !watcher.frames.isEmpty(); }, Patience);
+    if (shown && watcher.frames.size() == 1)
+        return true;
+    qWarning() << "not one first frame but" << watcher.frames.size();
+    return false;
 }
 
-void TestViewCell::playToEnd(ViewCell &cell, Watcher &watcher)
+bool TestViewCell::playToEnd(ViewCell &cell, Watcher &watcher)
 {
     cell.Play();
-    QTRY_VERIFY_WITH_TIMEOUT(!watcher.states.isEmpty() && watcher.states.last() == 1, Patience);
+    if (QTest::qWaitFor([&] { return !watcher.states.isEmpty() && watcher.states.last() == 1; },
+                        Patience))
+        return true;
+    qWarning() << "play did not reach the end; states" << watcher.states;
+    return false;
 }
 
 void TestViewCell::showsTheFrameAtTheStart_data()
@@ -218,7 +228,7 @@ void TestViewCell::showsTheFrameAtTheStart()
     Watcher watcher(&cell);
     load(cell, {m_a, m_b}, start, m_b.endMs() + 1000);
 
-    showFirstFrame(cell, watcher);
+    QVERIFY(showFirstFrame(cell, watcher));
     QCOMPARE(watcher.frames[0].cameraTime, expected);
     QCOMPARE(watcher.frames[0].signalledTime, expected);
     QCOMPARE(cell.playState(), 2);
@@ -248,7 +258,7 @@ void TestViewCell::playsFromTheStartToTheEnd()
     load(cell, {m_a}, start, m_a.endMs() + 1000);
     cell.setPlayspeed(speed);
 
-    playToEnd(cell, watcher);
+    QVERIFY(playToEnd(cell, watcher));
     QCOMPARE(watcher.states, (QVector<int>{0, 1}));
     const QVector<qint64> times = watcher.times();
     QVERIFY(!times.isEmpty());
@@ -300,7 +310,7 @@ void TestViewCell::playsAcrossAGapBetweenFiles()
     load(cell, {m_b, m_a}, m_a.frameMs(25), m_b.endMs() + 1000);  // rows out of time order
 
     // An hour-long gap: finishing at all means the gap was skipped.
-    playToEnd(cell, watcher);
+    QVERIFY(playToEnd(cell, watcher));
     QVector<qint64> expected;
     for (int i = 25; i < m_a.frames; ++i)
         expected.append(m_a.frameMs(i));
@@ -339,7 +349,7 @@ void TestViewCell::metadataFollowsThePresentedFrame()
     load(cell, {m_a}, T0, m_a.endMs() + 1000);
     cell.setPlayspeed(1);
 
-    playToEnd(cell, watcher);
+    QVERIFY(playToEnd(cell, watcher));
     QVERIFY(watcher.frames.size() > 5);
     int withPeople = 0;
     for (const Presented &p : watcher.frames) {
@@ -373,7 +383,7 @@ void TestViewCell::metadataAfterAStartInsideAFile()
     Watcher watcher(&cell);
     load(cell, {m_long}, start, m_long.endMs() + 1000);
 
-    showFirstFrame(cell, watcher);
+    QVERIFY(showFirstFrame(cell, watcher));
     cell.NextFrame();
     QTRY_COMPARE_WITH_TIMEOUT(watcher.frames.size(), 2, Patience);
     cell.NextFrame();
@@ -405,7 +415,7 @@ void TestViewCell::skipsMissingAndDamagedFiles()
     load(cell, {m_a, missing, damaged, m_b}, m_a.frameMs(28), m_b.endMs() + 1000);
     QVERIFY(QFile::remove(missing.path));
 
-    playToEnd(cell, watcher);
+    QVERIFY(playToEnd(cell, watcher));
     const QVector<qint64> times = watcher.times();
     QVERIFY(times.size() >= 2);
     QCOMPARE(times.first(), m_a.frameMs(28));
@@ -422,7 +432,7 @@ void TestViewCell::emptyStoreStopsAtOnce()
     cell.setStartTimestamp(double(T0));
     cell.setEndTimestamp(double(T0 + 10000));
 
-    playToEnd(cell, watcher);
+    QVERIFY(playToEnd(cell, watcher));
     QCOMPARE(watcher.frames.size(), 0);
     QVERIFY2(!QFileInfo::exists(m_dir.filePath("no-store-here")), "reading creates nothing");
 }
@@ -443,7 +453,7 @@ void TestViewCell::presentsToTheSurface()
     cell.setVideoSurface(&surface);
     load(cell, {m_empty}, T0, T0 + 2000);
 
-    showFirstFrame(cell, watcher);
+    QVERIFY(showFirstFrame(cell, watcher));
     QCOMPARE(surface.presented, 1);
     QVERIFY(surface.isActive());
     QCOMPARE(surface.surfaceFormat().frameSize(), QSize(640, 480));
@@ -505,7 +515,7 @@ void TestViewCell::slowDecodingStillReachesTheEnd()
     load(cell, {m_heavy}, T0, m_heavy.endMs() + 1000);
     cell.setPlayspeed(3);
 
-    playToEnd(cell, watcher);
+    QVERIFY(playToEnd(cell, watcher));
     QCOMPARE(watcher.states, (QVector<int>{0, 1}));
     const QVector<qint64> times = watcher.times();
     QVERIFY2(times.size() >= 10, qPrintable(QString::number(times.size())));
