@@ -4,6 +4,12 @@
 #include <QtSql>
 #include <QtTest>
 
+#if defined(Q_OS_LINUX)
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 // Runs with TZ=Asia/Shanghai (UTC+8, no daylight saving), so that local days
 // differ from UTC days.
 namespace {
@@ -87,6 +93,43 @@ QStringList filesBelow(const QString &root)
     files.sort();
     return files;
 }
+
+// Root passes every permission check through capabilities that override
+// them. While this lives, the calling thread holds them no longer in effect
+// (they stay permitted and come back at the end), so a read-only folder
+// refuses root as it refuses anyone else. SQLite opens its files on the
+// calling thread.
+class PermissionOverrideLowered
+{
+public:
+    PermissionOverrideLowered()
+    {
+#if defined(Q_OS_LINUX)
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH
+                                  | 1u << CAP_FOWNER);
+        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
+#endif
+    }
+    ~PermissionOverrideLowered()
+    {
+#if defined(Q_OS_LINUX)
+        if (m_lowered)
+            syscall(SYS_capset, &m_header, m_saved);
+#endif
+    }
+    PermissionOverrideLowered(const PermissionOverrideLowered &) = delete;
+    PermissionOverrideLowered &operator=(const PermissionOverrideLowered &) = delete;
+
+private:
+#if defined(Q_OS_LINUX)
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+#endif
+    bool m_lowered = false;
+};
 
 bool writeAt(const QString &root, const MediaFile &f, int serial)
 {
@@ -323,22 +366,28 @@ void TestRecordingIndex::unwritableFolderFails_data()
 void TestRecordingIndex::unwritableFolderFails()
 {
     QFETCH(bool, readOnly);
+    const auto writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     if (readOnly) {
         QVERIFY(QDir().mkpath(m_root));
-        QFile::setPermissions(m_root, QFile::ReadOwner | QFile::ExeOwner);
-        QFile probe(m_root + "/probe");
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QFile::setPermissions(m_root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("permissions do not bind this user (root)");
-        }
+        QVERIFY(QFile::setPermissions(m_root, QFile::ReadOwner | QFile::ExeOwner));
     } else {
         QFile blocker(m_root);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
-    MessageCapture capture;
-    const bool ok = writeAt(m_root, {"/v/a.mp4", Q_INT64_C(1500343200), 0, Q_INT64_C(1500343210), 0, 0, 0}, 0);
-    QFile::setPermissions(m_root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    bool ok = false;
+    {
+        const PermissionOverrideLowered asAnyone;
+        QFile probe(m_root + "/probe");
+        if (readOnly && probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(m_root, writable);
+            QSKIP("this user writes into read-only folders and cannot lower its capabilities "
+                  "(CAP_DAC_OVERRIDE) to be held to permissions");
+        }
+        MessageCapture capture;
+        ok = writeAt(m_root, {"/v/a.mp4", Q_INT64_C(1500343200), 0, Q_INT64_C(1500343210), 0, 0, 0}, 0);
+    }
+    QFile::setPermissions(m_root, writable);
     QVERIFY(!ok);
     QCOMPARE(g_messages.size(), 2);
     QVERIFY2(g_messages[1].startsWith("Database Error: "), qPrintable(g_messages[1]));
