@@ -42,6 +42,12 @@ TestCase {
                                                                   { x: 2500, y: 2500 }, { x: 0, y: 2500 }]] } })
 
     function init() {
+        canvas.metj = {};
+        canvas.metadata = {};
+        canvas.showObjectID = 0;
+        canvas.showPosition = false;
+        canvas.showTrackingBlock = false;
+        canvas.showObjectHeight = false;
         canvas.rules = {};
         canvas.jsonRules = {};
         canvas.showAnalyticRules = undefined;
@@ -225,5 +231,84 @@ TestCase {
             verify(!(Math.abs(c2.r * 255 - 0x35) < 30 && Math.abs(c2.b * 255 - 0xdb) < 30 && c2.g < 0.7),
                    "no arrow after the animation");
         }
+    }
+
+    // Tracked objects are drawn with any of their four switches and not at
+    // all without them, whatever the rules switch says.
+    function test_objectSwitches() {
+        canvas.metj = { Tag: "MetaData",
+                        Project: { CamH: 3500, Cx: 200, Cy: 150, W: 400, H: 300, Offsetx: 0, Offsety: 27.5, f: 200 },
+                        Frame: { Objects: [{ Id: 1, Centroid: { x: 0, y: 0 }, Origin: { x: 0, y: 0 }, Height: 1700 }] } };
+        canvas.showAnalyticRules = "";
+        compare(canvas.tracking.objects.length, 1);
+        function blockPixels(image) {
+            var n = 0;
+            for (var y = 0; y < 300; y += 1)
+                for (var x = 100; x < 300; x += 1) {
+                    var c = image.pixel(x, y);
+                    if (c.r < 0.5 && c.b > 0.5 && c.b - c.r > 0.3)
+                        ++n;
+                }
+            return n;
+        }
+        function changed(image) {
+            var n = 0;
+            for (var y = 0; y < 300; y += 2)
+                for (var x = 0; x < 400; x += 2)
+                    if (image.pixel(x, y).r < 0.99)
+                        ++n;
+            return n;
+        }
+        compare(changed(render()), 0, "all four switches off");
+        canvas.showTrackingBlock = true;
+        var image = render();
+        WindowShots.save(window, "overlay-tracking-block");
+        verify(blockPixels(image) > 100, "the tracking block's edges");
+        canvas.showTrackingBlock = false;
+        canvas.showObjectHeight = true;
+        verify(changed(render()) > 0, "the height label alone");
+    }
+
+    // A 2D box in its id colour, red while loitering, through the canvas's
+    // element-form input.
+    function test_loiteringBoxColour() {
+        function frame(events) {
+            var s = { "tt:VideoAnalytics": { "tt:Frame": {
+                "tt:Transformation": { "tt:Scale": { "@x": "0.0025", "@y": "0.0025" } },
+                "tt:Object": { "@ObjectId": "4", "tt:Appearance": { "tt:Shape": { "tt:BoundingBox": {
+                    "@left": "100", "@top": "60", "@right": "300", "@bottom": "100" } } } } } } };
+            if (events)
+                s["tt:Event"] = { "wsnt:NotificationMessage": events };
+            return { "tt:MetadataStream": s };
+        }
+        function loitering(operation) {
+            return { "wsnt:Topic": { "#text": "tns1:RuleEngine/LoiteringDetector/ARVL_ObjectIsLoitering" },
+                     "wsnt:Message": { "tt:Message": { "@PropertyOperation": operation,
+                         "tt:Source": { "tt:SimpleItem": { "@Name": "Rule", "@Value": "Wait" } },
+                         "tt:Key": { "tt:SimpleItem": { "@Name": "ObjectId", "@Value": "4" } } } } };
+        }
+        // The most saturated pixel of the box's top edge (x 100..300, y 45).
+        function edge(image) {
+            var best = null, most = -1;
+            for (var y = 40; y <= 50; ++y) {
+                var c = image.pixel(200, y);
+                var spread = Math.max(c.r, c.g, c.b) - Math.min(c.r, c.g, c.b);
+                if (spread > most) {
+                    most = spread;
+                    best = c;
+                }
+            }
+            return best;
+        }
+        canvas.showTrackingBlock = true;
+        canvas.metadata = frame();
+        var c = edge(render());
+        verify(c.g - c.r > 0.3 && c.g - c.b > 0.3, "id 4 is green: " + c);
+        canvas.metadata = frame([loitering("Initialized")]);
+        c = edge(render());
+        verify(c.r - c.g > 0.3 && c.r - c.b > 0.3, "red while loitering: " + c);
+        canvas.metadata = frame([loitering("Deleted")]);
+        c = edge(render());
+        verify(c.g - c.r > 0.3, "back to its id colour: " + c);
     }
 }

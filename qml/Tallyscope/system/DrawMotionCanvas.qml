@@ -1,5 +1,6 @@
 import QtQuick 2.9
 import "shapes/rulereader.js" as RuleReader
+import "shapes/metadatareader.js" as MetadataReader
 
 // The analytics overlay over the picture: motion alerts, exclusive areas, the
 // shown rule and the tracked objects, all in normalised coordinates scaled to
@@ -28,7 +29,9 @@ Canvas {
     // What is drawn, rebuilt by the readers.
     property var exclusiveAreas: []
     property var ruleShapes: []
-    property var trackedObjects: []
+    // The tracked objects, the loitering ids and the camera model, which
+    // outlives frames and rules.
+    readonly property var tracking: MetadataReader.newState()
 
     renderTarget: Canvas.Image
     renderStrategy: Canvas.Immediate
@@ -62,6 +65,15 @@ Canvas {
     onJsonRulesChanged: {
         releaseRuleShapes();
         takeRules(RuleReader.readJsonRules(jsonRules, animationHost));
+    }
+
+    onMetadataChanged: {
+        MetadataReader.readElementMetadata(metadata, tracking, ruleShapes);
+        requestPaint();
+    }
+    onMetjChanged: {
+        MetadataReader.readJsonMetadata(metj, tracking);
+        requestPaint();
     }
 
     onMotionDetectionAlertsChanged: requestPaint()
@@ -121,7 +133,7 @@ Canvas {
 
         var id = drawMetadataName !== 0;
         if (id || showPosition || showTrackingBlock || showObjectHeight) {
-            var objects = trackedObjects;
+            var objects = tracking.objects;
             for (var o = 0; o < objects.length; ++o)
                 objects[o].draw(ctx, fw, fh, id, showPosition, showTrackingBlock, showObjectHeight);
         }
