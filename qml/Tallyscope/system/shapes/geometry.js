@@ -104,3 +104,12 @@ function isFlowPath(segments) {
     }
     return true;
 }
+
+// Absent, not an object, or an object without keys.
+function isEmptyObject(value) {
+    if (value === undefined || value === null || typeof value !== "object")
+        return true;
+    for (var key in value)
+        return false;
+    return true;
+}

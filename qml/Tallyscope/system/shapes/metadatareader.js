@@ -17,13 +17,7 @@ function newState() {
     return { objects: [], loitering: {}, model: null };
 }
 
-function isEmpty(value) {
-    if (value === undefined || value === null || typeof value !== "object")
-        return true;
-    for (var key in value)
-        return false;
-    return true;
-}
+var isEmpty = Geometry.isEmptyObject;
 
 function refreshLoitering(state) {
     for (var i = 0; i < state.objects.length; ++i)

@@ -18,13 +18,7 @@ function jsonPoints(list) {
     return Geometry.validPoints(list, "x", "y", Scale);
 }
 
-function isEmpty(value) {
-    if (value === undefined || value === null || typeof value !== "object")
-        return true;
-    for (var key in value)
-        return false;
-    return true;
-}
+var isEmpty = Geometry.isEmptyObject;
 
 function pointHolder(element) {
     return { Point: element ? element["tt:Point"] : undefined };
