@@ -10,6 +10,9 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #if defined(_WIN32)
 #include <io.h>
 #include <windows.h>
@@ -209,6 +212,8 @@ struct FileCloser
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// Only regular files are opened: a named pipe or a device would block the
+// open, or the reads, for as long as nobody writes to it.
 FilePtr openFile(const std::string &utf8Path, const char *mode)
 {
 #if defined(_WIN32)
@@ -218,10 +223,16 @@ FilePtr openFile(const std::string &utf8Path, const char *mode)
         return nullptr;
     std::wstring wide(size_t(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8Path.c_str(), -1, &wide[0], n);
+    struct _stat64 status;
+    if (_wstat64(wide.c_str(), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG)
+        return nullptr;
     const std::wstring wideMode(mode, mode + std::strlen(mode));
     return FilePtr(_wfopen(wide.c_str(), wideMode.c_str()));
 #else
     // Paths are bytes here; UTF-8 is the native form.
+    struct stat status;
+    if (::stat(utf8Path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return nullptr;
     return FilePtr(std::fopen(utf8Path.c_str(), mode));
 #endif
 }

@@ -191,6 +191,19 @@ TestCase {
         compare(StoreProbe.files(relayPath + ".incoming"), []);
     }
 
+    // A named pipe never ends: opened for reading, it would hold the batch
+    // (and the program's exit) for ever.
+    function test_pipe_is_refused_like_an_unreadable_file() {
+        var relayPath = Future.results(importAll([rec.evening]))[0].relayPath;
+        var pipe = SampleFiles.makeFifo("pipe.mp4");
+        verify(pipe !== "");
+        var results = Future.results(importAll([pipe, rec.morning]));
+        compare(results.length, 2);
+        compare([results[0].fileName, results[0].error], ["pipe.mp4", true]);
+        compare(results[1].error, false);
+        compare(StoreProbe.files(relayPath), ["2017-07-19/1/2017-07-19.db"]);
+    }
+
     function test_empty_list_clears_the_store() {
         var relayPath = Future.results(importAll([rec.evening]))[0].relayPath;
         compare(StoreProbe.files(relayPath), ["2017-07-19/1/2017-07-19.db"]);
