@@ -96,7 +96,8 @@ VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
     QList<CameraMetadata::CountingInfo> samples;
     CameraMetadata::CountingInfoReader countingReader;
     MediaPacket *packet = nullptr;
-    while (reader->readPacket(&packet) == 0) {
+    int32_t status = 0;
+    while ((status = reader->readPacket(&packet)) == 0) {
         if (!packet)
             continue;
         ++frameCount;
@@ -115,6 +116,15 @@ VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
             ++metadataCount;
         }
         packet = nullptr;
+    }
+
+    // A read error is not the end of the file: what was read is not the whole
+    // recording, and its counts must not pass for the file's.
+    if (status < 0) {
+        qWarning().noquote() << "Reading stopped before the end of the file, which is damaged or"
+                                " cut short:"
+                             << localPath;
+        reply.error = true;
     }
 
     if (framesKept == 0) {

@@ -443,6 +443,31 @@ bool addUserData(const std::string &utf8Path, const std::map<std::string, std::s
     return true;
 }
 
+namespace {
+
+// Whether the sample tables list samples beyond the end of the file, as in
+// a recording cut short with its movie box first: libavformat then reports
+// the end of the file where the data stops.
+bool samplesPastEnd(AVFormatContext *ctx)
+{
+    const int64_t fileSize = ctx->pb ? avio_size(ctx->pb) : -1;
+    if (fileSize < 0)
+        return false;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        AVStream *st = ctx->streams[i];
+        // Asked once, at the end of reading.
+        const int count = avformat_index_get_entries_count(st);
+        for (int k = 0; k < count; ++k) {
+            const AVIndexEntry *entry = avformat_index_get_entry(st, k);
+            if (entry && entry->pos + entry->size > fileSize)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 struct RecordingDemuxer::Private
 {
     AVFormatContext *ctx = nullptr;
@@ -566,7 +591,10 @@ int RecordingDemuxer::readPacket(AVPacket *pkt)
 {
     if (!d->ctx)
         return AVERROR(EINVAL);
-    return av_read_frame(d->ctx, pkt);
+    const int status = av_read_frame(d->ctx, pkt);
+    if (status == AVERROR_EOF && samplesPastEnd(d->ctx))
+        return AVERROR_INVALIDDATA;
+    return status;
 }
 
 PacketKind RecordingDemuxer::kindOf(const AVPacket &pkt) const

@@ -116,7 +116,9 @@ public:
     int videoStream() const;     // stream index, -1 when none
     int metadataStream() const;  // stream index, -1 when none
 
-    // av_read_frame(): 0 or a negative AVERROR (end of file included).
+    // av_read_frame(): 0 or a negative AVERROR (end of file included). The
+    // end of a file whose sample tables reach beyond it (cut short) is
+    // AVERROR_INVALIDDATA, not AVERROR_EOF.
     int readPacket(AVPacket *pkt);
     PacketKind kindOf(const AVPacket &pkt) const;
 

@@ -124,4 +124,15 @@ TestCase {
     function test_refusedBatchKeepsTheVideoPlayable() {
         expectRefused([other, broken]);
     }
+
+    // Cameras that write progressively put the sample tables first; cut
+    // short, such a file still opens, but its tables point past its end.
+    function test_cutShortRecordingIsRefused() {
+        var whole = generate("progressive.mp4", ["--duration", "10", "--moov-first",
+                                                 "--start", "2017-07-21T08:00:00.000Z"]);
+        importFiles([whole]);
+        compare(StoreProvider.videoTitle, "progressive.mp4");
+        compare(StoreProvider.videoEndTimestamp, Date.UTC(2017, 6, 21, 8, 0, 9, 900));
+        expectRefused([SampleFiles.cutShort("cut.mp4", whole, 0.5)]);
+    }
 }
