@@ -12,7 +12,7 @@ QString timelineKey(const QString &ruleName, const QString &ruleType)
     return ruleName + QLatin1Char('@') + ruleType;
 }
 
-void addRecord(Timeline &timeline, qint32 in, qint32 out, qint64 time)
+void addRecord(Timeline &timeline, qint64 in, qint64 out, qint64 time)
 {
     TimelineRecord last;
     last.timestamp = -1;
@@ -56,8 +56,8 @@ Timelines buildTimelines(const QList<AnalyticsRule> &rules, const QList<Counting
         }
         Timeline &timeline = timelines[timelineKey(sample.ruleName, *type)];
         addRecord(timeline, sample.in, sample.out, sample.time);
-        timeline.globalMaxIn = std::max(timeline.globalMaxIn, sample.in);
-        timeline.globalMaxOut = std::max(timeline.globalMaxOut, sample.out);
+        timeline.globalMaxIn = std::max<qint64>(timeline.globalMaxIn, sample.in);
+        timeline.globalMaxOut = std::max<qint64>(timeline.globalMaxOut, sample.out);
     }
 
     for (const AnalyticsRule &rule : rules) {

@@ -125,6 +125,28 @@ TestCase {
         expectRefused([other, broken]);
     }
 
+    // Samples that count 2147483647 people each: the totals must not wrap.
+    function test_countsBeyondThirtyTwoBits() {
+        var truthFile = SampleFiles.folder + "/crowd.csv";
+        var crowd = generate("crowd.mp4", ["--duration", "10", "--people", "6", "--miss-rate", "0",
+                                           "--double-rate", "0", "--count-scale", "2147483647",
+                                           "--start", "2017-07-22T08:00:00.000Z", "--truth", truthFile]);
+        var sumIn = 0, sumOut = 0;
+        SampleFiles.read(truthFile).trim().split("\n").slice(1).forEach(function (line) {
+            var f = line.split(",");
+            sumIn += Number(f[1]);
+            sumOut += Number(f[2]);
+        });
+        verify(sumIn + sumOut > 1, "people cross the door");
+        importFiles([crowd]);
+        compare(StoreProvider.videoTitle, "crowd.mp4");
+        compare(StoreProvider.currentRule, "Door@Counting");
+        compare([chain.state().counterTotalIn, chain.state().counterTotalOut],
+                [sumIn * 2147483647, sumOut * 2147483647]);
+        compare([StoreProvider.counterTotalIn, StoreProvider.counterTotalOut],
+                [sumIn * 2147483647, sumOut * 2147483647]);
+    }
+
     // Cameras that write progressively put the sample tables first; cut
     // short, such a file still opens, but its tables point past its end.
     function test_cutShortRecordingIsRefused() {

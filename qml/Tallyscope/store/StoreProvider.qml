@@ -40,12 +40,14 @@ QtObject {
 
     property string currentRule: ""
 
-    property int counterTotalIn: 0
-    property int counterTotalOut: 0
-    property int counterCurrentIn: 0
-    property int counterCurrentOut: 0
-    property int counterCurrentAccIn: 0
-    property int counterCurrentAccOut: 0
+    // The camera's counts can pass 2^31 (a sample may count 2^31 - 1), so
+    // they are doubles: whole numbers up to 2^53 exactly.
+    property double counterTotalIn: 0
+    property double counterTotalOut: 0
+    property double counterCurrentIn: 0
+    property double counterCurrentOut: 0
+    property double counterCurrentAccIn: 0
+    property double counterCurrentAccOut: 0
 
     property string manualCounterStatus: "Null"
     property int manualCounterTotalIn: 0
