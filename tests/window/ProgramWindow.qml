@@ -29,14 +29,22 @@ import Tallyscope.actions 1.0
 // - `shot(name)`: saves what the window shows now as <name>.png into the
 //   folder of COUNTPROOF_SHOT_DIR and returns its path.
 // - `place(x, y)`: puts the window, windowed, at a known spot of the screen.
+// - `activate()`: asks for the main window to become the active window and
+//   tells whether it is; `tryVerify(program.activate)` before key events.
 // Keyboard events of TestCase go to the focus window; the fixture activates
-// the main window before it reports ready.
+// the main window before it reports ready, but a native file dialog that
+// closes leaves no window active under Xvfb.
 Item {
     id: program
 
     readonly property var window: ObjectStore.window
     readonly property var panel: window ? window.mainPanel : null
-    readonly property bool ready: storeBuilt && framed && window !== null && window.active
+    // Also true when the document failed to load, so that the tests start
+    // and fail on the missing window instead of waiting for it.
+    readonly property bool ready: loadFailed
+                                  || (storeBuilt && framed && window !== null && window.active)
+    readonly property bool loadFailed: loader.status === Loader.Error
+                                       || (loader.status === Loader.Ready && loader.item === null)
 
     property bool storeBuilt: false
     property bool framed: false
@@ -99,6 +107,12 @@ Item {
 
     function shot(name) {
         return WindowShots.save(window, name);
+    }
+
+    function activate() {
+        if (!window.active)
+            window.requestActivate();
+        return window.active;
     }
 
     function place(x, y) {

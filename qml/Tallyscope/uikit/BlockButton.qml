@@ -11,6 +11,11 @@ Button {
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
     padding: 0
+    // The style's insets would shrink the background inside the button.
+    topInset: 0
+    bottomInset: 0
+    leftInset: 0
+    rightInset: 0
 
     contentItem: NormalText {
         text: button.text

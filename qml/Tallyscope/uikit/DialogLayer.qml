@@ -1,7 +1,48 @@
 import QtQuick 2.9
 
-// Placeholder: the five dialogs.
+// The five dialogs of the window, each centred on the panel that holds this
+// layer.
 Item {
-    implicitWidth: 0
-    implicitHeight: 0
+    id: layer
+
+    readonly property alias aboutDialog: aboutDialog
+    readonly property alias hotkeyDialog: hotkeyDialog
+    readonly property alias abortDialog: abortDialog
+    readonly property alias importErrorDialog: importErrorDialog
+    readonly property alias errorDialog: errorDialog
+
+    AboutDialog {
+        id: aboutDialog
+        objectName: "aboutDialog"
+        x: (layer.width - width) / 2
+        y: (layer.height - height) / 2
+    }
+
+    HotkeyDialog {
+        id: hotkeyDialog
+        objectName: "hotkeyDialog"
+        x: (layer.width - width) / 2
+        y: (layer.height - height) / 2
+    }
+
+    AbortDialog {
+        id: abortDialog
+        objectName: "abortDialog"
+        x: (layer.width - width) / 2
+        y: (layer.height - height) / 2
+    }
+
+    ImportErrorDialog {
+        id: importErrorDialog
+        objectName: "importErrorDialog"
+        x: (layer.width - width) / 2
+        y: (layer.height - height) / 2
+    }
+
+    ErrorDialog {
+        id: errorDialog
+        objectName: "errorDialog"
+        x: (layer.width - width) / 2
+        y: (layer.height - height) / 2
+    }
 }

@@ -6,13 +6,16 @@ import Tallyscope.store 1.0
 // counter view and the timeline, plus the dialogs centred on the panel.
 Rectangle {
     id: mainPanel
+    objectName: "mainPanel"
     color: "#FFEDEFF2"
 
     // Where the main window puts the video output.
     readonly property alias videoContainer: videoPlayerPanel.contentContainer
+    readonly property alias dialogs: dialogs
 
     HotkeyShortcuts {
         id: hotkeyShortcuts
+        objectName: "hotkeyShortcuts"
     }
 
     ColumnLayout {
@@ -21,6 +24,7 @@ Rectangle {
 
         WindowTitleBar {
             id: titleBar
+            objectName: "titleBar"
             Layout.fillWidth: true
             Layout.preferredHeight: 40
         }
@@ -33,17 +37,20 @@ Rectangle {
 
             VideoToolButtonGroup {
                 id: toolButtonGroup
+                objectName: "toolButtonGroup"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 50
             }
 
             VideoPlayerPanel {
                 id: videoPlayerPanel
+                objectName: "videoPlayerPanel"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
                 LoadingSpinner {
                     id: loadingSpinner
+                    objectName: "loadingSpinner"
                     anchors.centerIn: parent
                     scale: 1.3
                     z: 100
@@ -54,6 +61,7 @@ Rectangle {
 
             VideoToolBar {
                 id: videoToolBar
+                objectName: "videoToolBar"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 40
             }
@@ -64,17 +72,20 @@ Rectangle {
 
             Item {
                 id: counterArea
+                objectName: "counterArea"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 200
 
                 CounterView {
                     id: counterView
+                    objectName: "counterView"
                     x: (counterArea.width - counterView.leftSectionWidth) / 2
                 }
             }
 
             TimelineView {
                 id: timelineView
+                objectName: "timelineView"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 92
             }

@@ -1,0 +1,68 @@
+import QtQuick 2.9
+import QtQuick.Window 2.2
+
+// The keyboard shortcuts as pictures of their keys, four to a row.
+Rectangle {
+    width: 860
+    height: 430
+    color: "#FFF9FAFC"
+
+    readonly property var cells: [
+        { title: "Manual count in", picture: "img_manual_count_in.svg", width: 140 },
+        { title: "Manual count out", picture: "img_manual_count_out.svg", width: 140 },
+        { title: "Play / Pause video", picture: "img_manual_space.svg", width: 180 },
+        { title: "Speed up/down", picture: "img_manual_speed.svg", width: 140 },
+        { title: "Previous second", picture: "img_manual_previous.svg", width: 140 },
+        { title: "Previous 3 seconds", picture: "img_manual_previous_3.svg", width: 180 },
+        { title: "Next second", picture: "img_manual_next.svg", width: 140 },
+        { title: "Next 3 seconds", picture: "img_manual_next_3.svg", width: 180 }
+    ]
+
+    Grid {
+        id: grid
+        anchors.centerIn: parent
+        columns: 4
+        rowSpacing: 40
+
+        Repeater {
+            model: cells
+            Item {
+                width: 200
+                height: 160
+
+                NormalText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 29
+                    font.pixelSize: 14
+                    color: "#FF3B4048"
+                    text: modelData.title
+                }
+
+                Image {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 60
+                    width: modelData.width
+                    height: 75
+                    source: "../assets/" + modelData.picture
+                    sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: 800
+        height: 1
+        color: "#FFCDCFD1"
+    }
+
+    NormalText {
+        objectName: "hotkeyCameraCountLine"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: grid.bottom
+        anchors.topMargin: 6
+        color: "#FF828795"
+        text: "Ctrl+Left / Ctrl+Right: previous / next camera count"
+    }
+}
