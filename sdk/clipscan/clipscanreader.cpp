@@ -185,8 +185,7 @@ private:
     // Whole seconds are unsigned 32-bit: times outside that range are clamped.
     void setTime(int64_t ms)
     {
-        constexpr int64_t maxMs = int64_t(std::numeric_limits<uint32_t>::max()) * 1000 + 999;
-        ms = ms < 0 ? 0 : ms > maxMs ? maxMs : ms;
+        ms = clipscan::clampCameraMs(ms);
         m_record.seconds = uint32_t(ms / 1000);
         m_record.milliSecond = int32_t(ms % 1000);
     }

@@ -615,11 +615,11 @@ int64_t RecordingDemuxer::cameraMs(int streamIndex, int64_t pts) const
 {
     if (!d->ctx || streamIndex < 0 || unsigned(streamIndex) >= d->ctx->nb_streams
         || pts == AV_NOPTS_VALUE)
-        return d->info.clock.firstSampleMs;
+        return clampCameraMs(d->info.clock.firstSampleMs);
     const AVRational tb = d->ctx->streams[streamIndex]->time_base;
     if (tb.num <= 0 || tb.den <= 0)
-        return d->info.clock.firstSampleMs;
-    return saturatingAdd(d->info.clock.firstSampleMs, d->elapsedMs(pts, tb));
+        return clampCameraMs(d->info.clock.firstSampleMs);
+    return clampCameraMs(saturatingAdd(d->info.clock.firstSampleMs, d->elapsedMs(pts, tb)));
 }
 
 int64_t RecordingDemuxer::streamTimestamp(int streamIndex, int64_t cameraMs) const

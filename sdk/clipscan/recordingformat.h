@@ -94,6 +94,14 @@ std::string encodeClockBox(const CameraClock &clock);
 bool addUserData(const std::string &utf8Path, const std::map<std::string, std::string> &boxes,
                  std::string *error = nullptr);
 
+// Camera times are handed out with whole seconds as unsigned 32-bit numbers
+// (MediaPacket), so every reader of a recording clamps them to this range.
+constexpr int64_t MaxCameraMs = int64_t(0xffffffffLL) * 1000 + 999;
+constexpr int64_t clampCameraMs(int64_t ms)
+{
+    return ms < 0 ? 0 : ms > MaxCameraMs ? MaxCameraMs : ms;
+}
+
 enum class PacketKind { Video, Metadata, Other };
 
 // libavformat demuxing of a recording, with the camera clock applied.
@@ -123,7 +131,8 @@ public:
     PacketKind kindOf(const AVPacket &pkt) const;
 
     // Camera time in ms since the epoch: clock + presentation time since the
-    // earliest sample of the file, rounded down to whole ms.
+    // earliest sample of the file, rounded down to whole ms, clamped to
+    // 0 .. MaxCameraMs (what the import takes).
     int64_t cameraMs(const AVPacket &pkt) const;
     int64_t cameraMs(int streamIndex, int64_t pts) const;
     // Inverse of cameraMs for one stream (for seeking).

@@ -1,6 +1,8 @@
 // The playback cell on generator recordings and a recording store, driven
 // without a window, the way the video middleware drives it.
+#include "recordingformat.h"
 #include "storefixture.h"
+#include "videoimporter.h"
 #include "viewcell.h"
 
 #include <QAbstractVideoSurface>
@@ -133,6 +135,8 @@ private slots:
     void presentsToTheSurface();
     void speedChangeKeepsThePosition();
     void slowDecodingStillReachesTheEnd();
+    void playsTheImportsClampedCameraTimes_data();
+    void playsTheImportsClampedCameraTimes();
 
 private:
     // False, with a warning, when the cell does not get there in time: the
@@ -523,6 +527,54 @@ void TestViewCell::slowDecodingStillReachesTheEnd()
         QVERIFY(times[i] > times[i - 1]);
     QCOMPARE(times.last(), m_heavy.endMs());
     QCOMPARE(qint64(cell.cameraTime()), m_heavy.endMs());
+}
+
+void TestViewCell::playsTheImportsClampedCameraTimes_data()
+{
+    // The import clamps camera times to what whole seconds as unsigned
+    // 32-bit numbers hold; the cell must play the times the import took.
+    const qint64 maxMs = qint64(0xffffffffLL) * 1000 + 999;
+    QTest::addColumn<qint64>("clock");
+    QTest::newRow("minimum clock") << std::numeric_limits<qint64>::min();
+    QTest::newRow("before 1970") << qint64(-1500);
+    QTest::newRow("near the top") << maxMs - 1500;
+    QTest::newRow("maximum clock") << std::numeric_limits<qint64>::max();
+}
+
+void TestViewCell::playsTheImportsClampedCameraTimes()
+{
+    QFETCH(qint64, clock);
+    const QString path = m_dir.filePath(QString("clock%1.mp4").arg(QTest::currentDataTag()));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(m_a.path, path));
+    clipscan::CameraClock cameraClock;
+    cameraClock.firstSampleMs = clock;
+    std::string error;
+    QVERIFY2(clipscan::addUserData(path.toStdString(),
+                                   {{clipscan::ClockBoxType, clipscan::encodeClockBox(cameraClock)}},
+                                   &error),
+             error.c_str());
+
+    VideoImporter importer;
+    const QFuture<VideoImporter::Reply> future = importer.importVideoFiles({path});
+    QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), Patience);
+    const VideoImporter::Reply reply = future.result();
+    QVERIFY(!reply.error);
+    const qint64 startMs = reply.startTimestamp * 1000 + reply.startMilliSecond;
+    const qint64 endMs = reply.endTimestamp * 1000 + reply.endMilliSecond;
+
+    ViewCell cell;
+    Watcher watcher(&cell);
+    cell.setRelayPath(reply.relayPath);
+    cell.setStartTimestamp(double(startMs));
+    cell.setEndTimestamp(double(endMs + 1000));
+    cell.setPlayspeed(3);
+    playToEnd(cell, watcher);
+    const QVector<qint64> times = watcher.times();
+    QVERIFY(!times.isEmpty());
+    QCOMPARE(times.first(), startMs);
+    QCOMPARE(times.last(), endMs);
+    QCOMPARE(qint64(cell.cameraTime()), endMs);
 }
 
 QTEST_MAIN(TestViewCell)
