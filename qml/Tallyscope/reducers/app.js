@@ -26,6 +26,8 @@ var initialState = {
     videoTimelineSeqCount: 0,
     videoControlOverlayVisible: false,
     videoLoading: false,
+    videoImportFileCount: 0,
+    videoImportedFileCount: 0,
     videoTimelines: {},
     videoSeqNumTable: { seqCount: 0, ranges: [] },
     preferenceAnalyticRulesVisible: true,
@@ -336,6 +338,10 @@ function importVideoFiles(state, action) {
         return assign({}, state, { videoLoading: true });
     if (action.status === "Failed")
         return assign({}, state, { videoLoading: false });
+    // While the files are read: how many of how many are done.
+    if (action.status === "Progress")
+        return assign({}, state, { videoImportFileCount: action.fileCount,
+                                   videoImportedFileCount: action.importedFileCount });
 
     var updates = {
         videoStatus: "Ready",

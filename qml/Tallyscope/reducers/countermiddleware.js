@@ -145,11 +145,23 @@ function convertToCsv(state) {
     }
     lines.push(["Total"].concat(totals).join(","));
 
-    var manualTotal = totals[2] + totals[3];
-    var rate = 0;
-    if (manualTotal !== 0)
-        rate = 1 - (Math.abs(totals[0] - totals[2]) + Math.abs(totals[1] - totals[3])) / manualTotal;
+    var rate = accuracyRate(totals[0], totals[1], totals[2], totals[3]);
     lines.push(" ");
-    lines.push(["Camera Accuracy Rate", "", "", "", (rate * 100).toFixed(2) + "%"].join(","));
+    lines.push(["Camera Accuracy Rate", "", "", "", formatAccuracyRate(rate)].join(","));
     return lines.join("\n");
+}
+
+// The camera's accuracy against the manual counts, from the four totals: 0
+// without manual counts; negative when the camera is off by more than the
+// manual total. The counter view shows it for the totals so far.
+function accuracyRate(cameraIn, cameraOut, manualIn, manualOut) {
+    var manualTotal = manualIn + manualOut;
+    if (manualTotal === 0)
+        return 0;
+    return 1 - (Math.abs(cameraIn - manualIn) + Math.abs(cameraOut - manualOut)) / manualTotal;
+}
+
+// "92.31%": a percentage with exactly two decimals.
+function formatAccuracyRate(rate) {
+    return (rate * 100).toFixed(2) + "%";
 }

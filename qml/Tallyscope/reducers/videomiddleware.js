@@ -200,6 +200,13 @@ function create(provider, ObjectStore, settings) {
                 callCell("Stop");
                 next({ type: ActionTypes.importVideoFiles, status: "Loading" });
                 var future = System.VideoImporter.importVideoFiles(urls);
+                // The future counts the files done, for the spinner's text.
+                var showProgress = function (importedFileCount) {
+                    next({ type: ActionTypes.importVideoFiles, status: "Progress",
+                           fileCount: urls.length, importedFileCount: importedFileCount });
+                };
+                showProgress(0);
+                QF.Future.onProgressValueChanged(future, showProgress);
                 QF.Future.onFinished(future, function () {
                     finishImport(future, urls);
                 });

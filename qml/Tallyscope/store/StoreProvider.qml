@@ -29,6 +29,8 @@ QtObject {
     property int videoTimelineSeqCount: 0
     property bool videoControlOverlayVisible: false
     property bool videoLoading: false
+    property int videoImportFileCount: 0
+    property int videoImportedFileCount: 0
 
     property bool preferenceAnalyticRulesVisible: true
     property bool preferenceObjectIdVisible: false

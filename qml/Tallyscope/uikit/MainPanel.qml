@@ -57,6 +57,13 @@ Rectangle {
                     running: StoreProvider.videoLoading
                     visible: running
                 }
+
+                ImportProgressText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.top: loadingSpinner.bottom
+                    anchors.topMargin: 16
+                    z: 100
+                }
             }
 
             VideoToolBar {

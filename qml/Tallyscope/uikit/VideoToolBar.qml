@@ -1,7 +1,80 @@
 import QtQuick 2.9
+import Tallyscope.store 1.0
+import Tallyscope.actions 1.0
 
-// Placeholder: time range, play/pause, speed and properties.
+// The bar under the video: the time range, play/pause with the speed, the
+// jumps between the camera's counts and the display-switch button.
 Item {
+    id: toolBar
     implicitWidth: 962
     implicitHeight: 40
+
+    NormalText {
+        objectName: "timeRangeText"
+        x: 10
+        anchors.verticalCenter: parent.verticalCenter
+        text: StoreProvider.videoStartLocaleText + " ~ " + StoreProvider.videoEndLocaleText
+        color: "#FF9F9DA1"
+    }
+
+    Row {
+        anchors.centerIn: parent
+        spacing: 10
+
+        PlayPauseButton2 {
+            id: playPauseButton
+            objectName: "playPauseButton"
+        }
+
+        VideoSpeedControl {
+            id: speedControl
+            objectName: "speedControl"
+        }
+    }
+
+    CountJumper {
+        id: countJumper
+    }
+
+    Row {
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 10
+
+        Row {
+            spacing: 4
+            anchors.verticalCenter: parent.verticalCenter
+
+            RectButton {
+                objectName: "previousCountButton"
+                opacity: enabled ? 1 : 0.5
+                width: 30
+                iconSource: Qt.resolvedUrl("../assets/ic_work_count_previous.svg")
+                tip: qsTr("Previous count")
+                enabled: countJumper.hasPrevious
+                onClicked: countJumper.previous()
+            }
+
+            RectButton {
+                objectName: "nextCountButton"
+                opacity: enabled ? 1 : 0.5
+                width: 30
+                iconSource: Qt.resolvedUrl("../assets/ic_work_count_next.svg")
+                tip: qsTr("Next count")
+                enabled: countJumper.hasNext
+                onClicked: countJumper.next()
+            }
+        }
+
+        RectButton {
+            objectName: "propertiesButton"
+            width: 30
+            anchors.verticalCenter: parent.verticalCenter
+            iconSource: Qt.resolvedUrl("../assets/ic_work_properties.svg")
+            tip: qsTr("Custom properties")
+            checked: StoreProvider.videoControlOverlayVisible
+            onClicked: Actions.toggleVideoControlOverlayVisible()
+        }
+    }
 }
