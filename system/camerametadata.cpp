@@ -77,10 +77,10 @@ QList<CountingInfo> parseCountingInfo(const QString &text, qint64 packetTime)
 
 QList<CountingInfo> parseCountingInfo(const QByteArray &utf8, qint64 packetTime)
 {
-    QList<CountingInfo> samples;
+    QVector<CountingInfo> samples;
     CountingInfoReader().read(utf8.constData(), size_t(utf8.size()), size_t(utf8.size()),
                               packetTime, &samples);
-    return samples;
+    return QList<CountingInfo>(samples.cbegin(), samples.cend());
 }
 
 QList<CountingInfo> parseCountingInfoWithQt(const QByteArray &utf8, qint64 packetTime)
@@ -103,15 +103,32 @@ QList<CountingInfo> parseCountingInfoWithQt(const QByteArray &utf8, qint64 packe
     return samples;
 }
 
-QList<CountingInfo> filterCountingInfo(const QList<CountingInfo> &samples, qint64 startMs,
-                                       qint64 endMs)
+namespace {
+
+template <typename Samples>
+QList<CountingInfo> keptIn(const Samples &samples, qint64 startMs, qint64 endMs)
 {
     QList<CountingInfo> kept;
+    kept.reserve(samples.size());
     for (const CountingInfo &sample : samples) {
         if (sample.time >= startMs && sample.time <= endMs)
             kept.append(sample);
     }
     return kept;
+}
+
+} // namespace
+
+QList<CountingInfo> filterCountingInfo(const QList<CountingInfo> &samples, qint64 startMs,
+                                       qint64 endMs)
+{
+    return keptIn(samples, startMs, endMs);
+}
+
+QList<CountingInfo> filterCountingInfo(const QVector<CountingInfo> &samples, qint64 startMs,
+                                       qint64 endMs)
+{
+    return keptIn(samples, startMs, endMs);
 }
 
 } // namespace CameraMetadata

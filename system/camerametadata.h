@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QVector>
 #include <QVariantMap>
 
 // The camera's analytics as it is stored in a recording: the rule set (JSON
@@ -50,6 +51,10 @@ qint64 isoTimeMs(const QString &text);
 
 // Samples whose time lies in [startMs, endMs], order kept.
 QList<CountingInfo> filterCountingInfo(const QList<CountingInfo> &samples, qint64 startMs,
+                                       qint64 endMs);
+// The same from a vector: an import job gathers its samples in one block, so
+// that they do not lie scattered among the reader's buffers while it reads.
+QList<CountingInfo> filterCountingInfo(const QVector<CountingInfo> &samples, qint64 startMs,
                                        qint64 endMs);
 
 } // namespace CameraMetadata

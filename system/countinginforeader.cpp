@@ -7,9 +7,14 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace CameraMetadata {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -54,21 +59,51 @@ std::string_view toStringView(const simdjson::dom::element &value)
 // Whether the document holds a floating-point zero anywhere. The tape is
 // simdjson's documented layout: one 64-bit word per value with its type in
 // the top byte, a number's value in the word after it, and the root word
-// pointing past the last one. A linear pass, far cheaper than a tree walk.
+// pointing past the last one. A floating zero is a 'd' word followed by the
+// bits of +0.0 or -0.0, and no other pair of neighbours looks like that: a
+// word after a number's value is a type word, never 0 or 1 << 63. So the
+// pairs can be checked without telling words apart, four at a time where the
+// processor has AVX2: a busy packet's tape is some 250 words, and a branchy
+// walk over them cost a sixth of the parse.
+bool floatingZeroAt(const uint64_t *tape, uint64_t i)
+{
+    return (tape[i] << 1) == 0 && (tape[i - 1] >> 56) == 'd';
+}
+
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#define COUNTPROOF_AVX2_SCAN 1
+typedef uint64_t Words4 __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) bool hasFloatingZeroAvx2(const uint64_t *tape, uint64_t end)
+{
+    Words4 found = {0, 0, 0, 0};
+    uint64_t i = 2;
+    for (; i + 4 <= end; i += 4) {
+        Words4 words, before;
+        std::memcpy(&words, tape + i, sizeof words);
+        std::memcpy(&before, tape + i - 1, sizeof before);
+        found |= ((words << 1) == 0) & ((before >> 56) == 'd');
+    }
+    for (; i < end; ++i) {
+        if (floatingZeroAt(tape, i))
+            return true;
+    }
+    return (found[0] | found[1] | found[2] | found[3]) != 0;
+}
+#endif
+
 bool hasFloatingZero(const simdjson::dom::document &document)
 {
     const uint64_t *tape = document.tape.get();
     const uint64_t end = tape[0] & simdjson::internal::JSON_VALUE_MASK;
-    for (uint64_t i = 1; i < end; ++i) {
-        const auto type = char(tape[i] >> 56);
-        if (type == 'd') {
-            double value;
-            std::memcpy(&value, &tape[++i], sizeof value);
-            if (value == 0)
-                return true;
-        } else if (type == 'l' || type == 'u') {
-            ++i;
-        }
+#ifdef COUNTPROOF_AVX2_SCAN
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return hasFloatingZeroAvx2(tape, end);
+#endif
+    for (uint64_t i = 2; i < end; ++i) {
+        if (floatingZeroAt(tape, i))
+            return true;
     }
     return false;
 }
@@ -107,7 +142,8 @@ bool mayUnderflow(const char *text, std::size_t size)
 
 // The array under the last `key` of `object` (Qt keeps the last of repeated
 // keys); false when that key is missing or holds something else.
-bool lastArray(const simdjson::dom::object &object, const char *key, simdjson::dom::array *array)
+bool lastArray(const simdjson::dom::object &object, std::string_view key,
+               simdjson::dom::array *array)
 {
     bool found = false;
     simdjson::dom::element value;
@@ -128,17 +164,21 @@ struct CountingInfoReader::Parser
 {
     simdjson::dom::parser json{MaxText};
     bool allocated = false;
+    // A camera has a handful of rules: their names are made once and shared
+    // by every sample.
+    std::vector<std::pair<std::string, QString>> names;
 
     // False when the text must go to Qt's parser: simdjson refused it, or Qt
     // would refuse what simdjson took (a scalar at the top, an underflow).
     bool parse(const char *text, std::size_t size, std::size_t readable, qint64 packetTime,
-               QList<CountingInfo> *samples);
-    static void takeSample(const simdjson::dom::element &value, qint64 packetTime,
-                           QList<CountingInfo> *samples);
+               QVector<CountingInfo> *samples);
+    void takeSample(const simdjson::dom::element &value, qint64 packetTime,
+                    QVector<CountingInfo> *samples);
+    QString name(std::string_view utf8);
 };
 
 bool CountingInfoReader::Parser::parse(const char *text, std::size_t size, std::size_t readable,
-                                       qint64 packetTime, QList<CountingInfo> *samples)
+                                       qint64 packetTime, QVector<CountingInfo> *samples)
 {
     if (!allocated) {
         if (json.allocate(InitialCapacity, MaxDepth) != simdjson::SUCCESS)
@@ -164,14 +204,14 @@ bool CountingInfoReader::Parser::parse(const char *text, std::size_t size, std::
         return false;
 
     simdjson::dom::array elements;
-    if (!lastArray(root.get_object().value_unsafe(), "Data", &elements))
+    if (!lastArray(root.get_object().value_unsafe(), "Data"sv, &elements))
         return true;
     for (const simdjson::dom::element element : elements) {
         simdjson::dom::object object;
         if (element.get_object().get(object) != simdjson::SUCCESS)
             continue;
         simdjson::dom::array list;
-        if (!lastArray(object, "CountingInfo", &list))
+        if (!lastArray(object, "CountingInfo"sv, &list))
             continue;
         for (const simdjson::dom::element value : list)
             takeSample(value, packetTime, samples);
@@ -181,7 +221,7 @@ bool CountingInfoReader::Parser::parse(const char *text, std::size_t size, std::
 
 // A sample that is no object still counts, with zeros and an empty name.
 void CountingInfoReader::Parser::takeSample(const simdjson::dom::element &value,
-                                            qint64 packetTime, QList<CountingInfo> *samples)
+                                            qint64 packetTime, QVector<CountingInfo> *samples)
 {
     CountingInfo info;  // repeated keys: the last one counts, as in Qt
     std::string_view ruleName;
@@ -189,20 +229,32 @@ void CountingInfoReader::Parser::takeSample(const simdjson::dom::element &value,
     simdjson::dom::object sample;
     if (value.get_object().get(sample) == simdjson::SUCCESS) {
         for (const simdjson::dom::key_value_pair field : sample) {
-            if (field.key == "In")
+            if (field.key == "In"sv)
                 info.in = toInt(field.value);
-            else if (field.key == "Out")
+            else if (field.key == "Out"sv)
                 info.out = toInt(field.value);
-            else if (field.key == "RuleName")
+            else if (field.key == "RuleName"sv)
                 ruleName = toStringView(field.value);
-            else if (field.key == "Time")
+            else if (field.key == "Time"sv)
                 time = toStringView(field.value);
         }
     }
-    info.ruleName = QString::fromUtf8(ruleName.data(), int(ruleName.size()));
+    info.ruleName = name(ruleName);
     info.time = packetTime > 0 ? packetTime
                                : isoTimeMs(QString::fromUtf8(time.data(), int(time.size())));
     samples->append(info);
+}
+
+QString CountingInfoReader::Parser::name(std::string_view utf8)
+{
+    for (const auto &known : names) {
+        if (known.first == utf8)
+            return known.second;
+    }
+    const QString text = QString::fromUtf8(utf8.data(), int(utf8.size()));
+    if (names.size() < 32)
+        names.emplace_back(std::string(utf8), text);
+    return text;
 }
 
 CountingInfoReader::CountingInfoReader() : m_parser(new Parser) {}
@@ -210,12 +262,14 @@ CountingInfoReader::CountingInfoReader() : m_parser(new Parser) {}
 CountingInfoReader::~CountingInfoReader() = default;
 
 void CountingInfoReader::read(const char *text, std::size_t size, std::size_t readable,
-                              qint64 packetTime, QList<CountingInfo> *samples)
+                              qint64 packetTime, QVector<CountingInfo> *samples)
 {
     // The fast parser says no before it takes any sample.
     if (size <= MaxText && m_parser->parse(text, size, readable, packetTime, samples))
         return;
-    samples->append(parseCountingInfoWithQt(QByteArray::fromRawData(text, int(size)), packetTime));
+    for (const CountingInfo &info :
+         parseCountingInfoWithQt(QByteArray::fromRawData(text, int(size)), packetTime))
+        samples->append(info);
 }
 
 } // namespace CameraMetadata

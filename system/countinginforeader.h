@@ -2,7 +2,7 @@
 
 #include "camerametadata.h"
 
-#include <QList>
+#include <QVector>
 
 #include <cstddef>
 #include <memory>
@@ -32,7 +32,7 @@ public:
     // with `Padding` of them to spare after the text it is parsed in place,
     // otherwise it is first copied into a buffer kept for the next text.
     void read(const char *text, std::size_t size, std::size_t readable, qint64 packetTime,
-              QList<CountingInfo> *samples);
+              QVector<CountingInfo> *samples);
 
 private:
     struct Parser;

@@ -93,7 +93,7 @@ VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
     int framesKept = 0;
     int frameCount = 0;
     int metadataCount = 0;
-    QList<CameraMetadata::CountingInfo> samples;
+    QVector<CameraMetadata::CountingInfo> samples;
     CameraMetadata::CountingInfoReader countingReader;
     MediaPacket *packet = nullptr;
     int32_t status = 0;

@@ -1,14 +1,14 @@
 // Imports a batch of four one-hour recordings through VideoImporter and sets
-// the wall time next to the reader-only loop of countproof-bench-reader over
-// the same files; reports each run's peak memory.
-//
-// Every measured import runs in a child process of its own (this program
-// with --child), so that its peak resident size is its own.
+// it against the reader-only loop over the same files, round by round in one
+// process, on a light and on a busy scene; then measures, in child processes
+// of their own, how much memory the import adds to the reader's.
+#include "clipscan.h"
 #include "videoimporter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QProcess>
@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -39,7 +40,7 @@ long peakKiB()
     return usage.ru_maxrss;
 }
 
-// User and system time of this process so far, seconds.
+// User and system time of this process (all threads) so far, seconds.
 double cpuSeconds()
 {
     rusage usage{};
@@ -48,133 +49,229 @@ double cpuSeconds()
            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// --child THREADS FILE...: one batch import; prints "wall <s> cpu <s> peak
-// <KiB> growth <KiB>", the growth being the peak above the peak before the
-// import.
-// THREADS 0: the per-file jobs alone, one after another on this thread,
-// without the recording store.
-int child(int threads, const QStringList &files)
+// What an import job does with the reader, minus the import: open, rules,
+// every packet, release. False when the file cannot be read.
+bool readerOnly(const QString &file)
 {
-    qInstallMessageHandler(quiet);
-    QElapsedTimer timer;
-    const long before = peakKiB();
+    MediaReader *reader = nullptr;
+    if (Clipscan_InitialW(&reader, reinterpret_cast<const char16_t *>(file.utf16()), 0) < 0
+        || !reader)
+        return false;
+    const uint8_t *rules = nullptr;
+    uint32_t size = 0;
+    reader->getUserData(ClipscanRulesTag, &rules, &size);
+    long packets = 0;
+    MediaPacket *packet = nullptr;
+    while (reader->readPacket(&packet) == 0)
+        packets += packet != nullptr;
+    reader->release();
+    return packets > 0;
+}
+
+struct Run
+{
+    double wall = -1;  // seconds; -1 on failure
+    double cpu = 0;
+};
+
+// The four files one after another on this thread.
+Run readerPass(const QStringList &files)
+{
+    Run run;
     const double cpuBefore = cpuSeconds();
-    if (threads == 0) {
-        timer.start();
-        for (const QString &file : files) {
-            if (VideoImporter::processVideoFile(file).error) {
-                std::fprintf(stderr, "import failed: %s\n", qPrintable(file));
-                return 1;
-            }
-        }
-        out << "wall " << timer.nsecsElapsed() / 1e9 << " cpu " << cpuSeconds() - cpuBefore
-            << " peak " << peakKiB() << " growth " << peakKiB() - before << Qt::endl;
-        return 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &file : files) {
+        if (!readerOnly(file))
+            return run;
     }
+    run.wall = timer.nsecsElapsed() / 1e9;
+    run.cpu = cpuSeconds() - cpuBefore;
+    return run;
+}
+
+// The whole batch as the program runs it: jobs on the global pool, then the
+// recording store written on this thread before the future finishes.
+Run importPass(const QStringList &files, int threads)
+{
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
     VideoImporter importer;
-    timer.start();
+    QEventLoop loop;
     QFutureWatcher<VideoImporter::Reply> watcher;
-    QObject::connect(&watcher, &QFutureWatcher<VideoImporter::Reply>::finished,
-                     QCoreApplication::instance(), &QCoreApplication::quit);
+    QObject::connect(&watcher, &QFutureWatcher<VideoImporter::Reply>::finished, &loop,
+                     &QEventLoop::quit);
+    Run run;
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
     watcher.setFuture(importer.importVideoFiles(files));
-    QCoreApplication::exec();
+    loop.exec();
     const double wall = timer.nsecsElapsed() / 1e9;
+    run.cpu = cpuSeconds() - cpuBefore;
     for (const VideoImporter::Reply &reply : watcher.future().results()) {
         if (reply.error) {
             std::fprintf(stderr, "import failed: %s\n", qPrintable(reply.fileName));
-            return 1;
+            return run;
         }
     }
-    out << "wall " << wall << " cpu " << cpuSeconds() - cpuBefore << " peak " << peakKiB()
-        << " growth " << peakKiB() - before << Qt::endl;
-    return 0;
+    run.wall = wall;
+    return run;
 }
 
 double median(QVector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
+    if (values.isEmpty())
+        return 0;
+    const int mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-struct Measure
+QString figures(const QVector<double> &values, int decimals)
 {
-    double wall = 0;     // median, seconds
-    double cpu = 0;      // median, seconds
-    long peakKiB = 0;    // largest of the runs
-    long growthKiB = 0;  // largest of the runs
+    QStringList texts;
+    for (double v : values)
+        texts << QString::number(v, 'f', decimals);
+    return texts.join(' ');
+}
+
+// "median M (min A, max B)"
+QString summary(const QVector<double> &values, int decimals)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return QStringLiteral("median %1 (min %2, max %3)")
+        .arg(median(values), 0, 'f', decimals)
+        .arg(*low, 0, 'f', decimals)
+        .arg(*high, 0, 'f', decimals);
+}
+
+// Rounds of the reader-only loop and the import on one and on two pool
+// threads, in one process; the reader and the one-thread import swap places
+// every round so that neither always runs first.
+bool scene(const QString &name, const QStringList &files, int rounds)
+{
+    // Warm the page cache, the allocator and the pool.
+    if (readerPass(files).wall < 0 || importPass(files, 1).wall < 0)
+        return false;
+    QVector<double> readers, ones, twos, ratios, cpuRatios, speedUps, coresBusy;
+    for (int round = 0; round < rounds; ++round) {
+        Run reader, one;
+        if (round % 2 == 0) {
+            reader = readerPass(files);
+            one = importPass(files, 1);
+        } else {
+            one = importPass(files, 1);
+            reader = readerPass(files);
+        }
+        const Run two = importPass(files, 2);
+        if (reader.wall < 0 || one.wall < 0 || two.wall < 0)
+            return false;
+        readers << reader.wall;
+        ones << one.wall;
+        twos << two.wall;
+        ratios << one.wall / reader.wall;
+        cpuRatios << one.cpu / reader.cpu;
+        speedUps << one.wall / two.wall;
+        coresBusy << two.cpu / two.wall;
+    }
+    out << name << " scene, " << rounds << " rounds:" << Qt::endl;
+    out << "  reader-only, 4 files one after another (s): " << figures(readers, 3) << Qt::endl;
+    out << "  import, 1 pool thread (s):                  " << figures(ones, 3) << Qt::endl;
+    out << "  import, 2 pool threads (s):                 " << figures(twos, 3) << Qt::endl;
+    out << "  import / reader-only, wall, per round: " << figures(ratios, 2) << Qt::endl;
+    out << "    " << summary(ratios, 2) << "  (target 1.3 or less)" << Qt::endl;
+    out << "  the same in CPU time: " << summary(cpuRatios, 2) << Qt::endl;
+    out << "  speed-up of 2 threads over 1, per round: " << figures(speedUps, 2) << Qt::endl;
+    out << "    " << summary(speedUps, 2) << "  (target 1.7 or more)" << Qt::endl;
+    out << "  CPU / wall of the 2-thread import: " << summary(coresBusy, 2) << " cores busy"
+        << Qt::endl;
+    return true;
+}
+
+// --memory reader|import FILE: one pass in this fresh process; prints "peak
+// <KiB> growth <KiB>", the growth being the peak above the peak before.
+int memoryChild(const QString &what, const QString &file)
+{
+    qInstallMessageHandler(quiet);
+    const long before = peakKiB();
+    bool ok;
+    if (what == "reader")
+        ok = readerOnly(file);
+    else
+        ok = !VideoImporter::processVideoFile(file).error;
+    if (!ok)
+        return 1;
+    out << "peak " << peakKiB() << " growth " << peakKiB() - before << Qt::endl;
+    return 0;
+}
+
+// Median peak growth (KiB) of `runs` children doing `what` on `file`.
+long memoryGrowth(const QString &what, const QString &file, int runs)
+{
+    QVector<double> growths;
+    for (int i = 0; i < runs; ++i) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QCoreApplication::applicationFilePath(), {"--memory", what, file});
+        if (!process.waitForFinished(-1) || process.exitCode() != 0)
+            return -1;
+        const QRegularExpressionMatch match =
+            QRegularExpression("growth (\\d+)").match(process.readAllStandardOutput());
+        if (!match.hasMatch())
+            return -1;
+        growths << match.captured(1).toDouble();
+    }
+    return long(median(growths));
+}
+
+bool memory(const QStringList &files, int runs)
+{
+    out << "memory: peak growth of one file read in a fresh process (median of " << runs
+        << "):" << Qt::endl;
+    for (const QString &file : files) {
+        const long reader = memoryGrowth("reader", file, runs);
+        const long import = memoryGrowth("import", file, runs);
+        if (reader < 0 || import < 0)
+            return false;
+        out << QStringLiteral("  %1  reader-only +%2 MiB, import job +%3 MiB, the import's own +%4 MiB")
+                   .arg(QFileInfo(file).fileName(), -12)
+                   .arg(reader / 1024.0, 0, 'f', 1)
+                   .arg(import / 1024.0, 0, 'f', 1)
+                   .arg((import - reader) / 1024.0, 0, 'f', 1)
+            << Qt::endl;
+    }
+    return true;
+}
+
+struct Recording
+{
+    QString name;
+    int seconds;
+    int people;
+    int seed;
 };
 
-bool runChild(int threads, const QStringList &files, const QString &tempFolder, Measure *m,
-              QVector<double> *walls, QVector<double> *cpus)
+bool generate(const QString &generator, const QString &folder, const Recording &r)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The store goes to <temp>/recording: keep it away from the user's.
-    env.insert("TMPDIR", tempFolder);
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(),
-                  QStringList{"--child", QString::number(threads)} + files);
-    if (!process.waitForFinished(-1) || process.exitCode() != 0)
-        return false;
-    const QRegularExpressionMatch match =
-        QRegularExpression("wall (\\S+) cpu (\\S+) peak (\\d+) growth (\\d+)").match(process.readAllStandardOutput());
-    if (!match.hasMatch())
-        return false;
-    walls->append(match.captured(1).toDouble());
-    cpus->append(match.captured(2).toDouble());
-    m->peakKiB = std::max(m->peakKiB, match.captured(3).toLong());
-    m->growthKiB = std::max(m->growthKiB, match.captured(4).toLong());
-    return true;
-}
-
-bool measure(int threads, const QStringList &files, const QString &tempFolder, int runs,
-             Measure *m)
-{
-    QVector<double> walls, cpus;
-    for (int i = 0; i < runs; ++i) {
-        if (!runChild(threads, files, tempFolder, m, &walls, &cpus))
-            return false;
-    }
-    m->wall = median(walls);
-    m->cpu = median(cpus);
-    return true;
-}
-
-// The reader-only loop: countproof-bench-reader's median for one file.
-double readerOnly(const QString &file, int runs)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationDirPath() + "/countproof-bench-reader",
-                  {"--runs", QString::number(runs), file});
-    if (!process.waitForFinished(-1) || process.exitCode() != 0)
-        return -1;
-    const QRegularExpressionMatch match = QRegularExpression("Clipscan reader:\\s+(\\S+) s")
-                                              .match(process.readAllStandardOutput());
-    return match.hasMatch() ? match.captured(1).toDouble() : -1;
-}
-
-bool generate(const QString &generator, const QString &path, int seconds, int seed)
-{
+    const QString path = folder + '/' + r.name;
     if (QFileInfo::exists(path))
         return true;
     out << "generating " << path << Qt::endl;
-    // As the reader benchmark's file: 320 x 240, one person every 5 s.
-    const QStringList arguments{"--out", path, "--duration", QString::number(seconds),
+    const QStringList arguments{"--out", path, "--duration", QString::number(r.seconds),
                                 "--fps", "10", "--size", "320x240", "--people",
-                                QString::number(seconds / 5), "--preset", "ultrafast",
-                                "--flow-path", "--seed", QString::number(seed)};
+                                QString::number(r.people), "--preset", "ultrafast",
+                                "--flow-path", "--seed", QString::number(r.seed)};
     return QProcess::execute(generator, arguments) == 0;
 }
 
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: countproof-bench-import [--runs N] [--generate SAMPLEGEN] FOLDER\n"
-                 "  FOLDER holds hour-1.mp4 .. hour-4.mp4 (one hour each, 10 fps) and\n"
-                 "  short-1.mp4 .. short-4.mp4 (6 minutes each); --generate writes the\n"
+                 "usage: countproof-bench-import [--rounds N] [--memory-runs N]\n"
+                 "                               [--generate SAMPLEGEN] FOLDER\n"
+                 "  FOLDER holds hour-1.mp4 .. hour-4.mp4 (one hour each, 10 fps, one\n"
+                 "  person every 5 s), busy-1.mp4 .. busy-4.mp4 (the same with ten times\n"
+                 "  the people) and short-1.mp4 (6 minutes); --generate writes the\n"
                  "  missing ones with the sample generator.\n");
     return 2;
 }
@@ -185,15 +282,18 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (args.value(0) == "--child" && args.size() > 2)
-        return child(args.value(1).toInt(), args.mid(2));
+    if (args.value(0) == "--memory" && args.size() == 3)
+        return memoryChild(args.value(1), args.value(2));
 
-    int runs = 3;
+    int rounds = 9;
+    int memoryRuns = 3;
     QString generator, folder;
     while (!args.isEmpty()) {
         const QString arg = args.takeFirst();
-        if (arg == "--runs" && !args.isEmpty())
-            runs = std::max(1, args.takeFirst().toInt());
+        if (arg == "--rounds" && !args.isEmpty())
+            rounds = std::max(1, args.takeFirst().toInt());
+        else if (arg == "--memory-runs" && !args.isEmpty())
+            memoryRuns = std::max(1, args.takeFirst().toInt());
         else if (arg == "--generate" && !args.isEmpty())
             generator = args.takeFirst();
         else if (!arg.startsWith('-') && folder.isEmpty())
@@ -205,70 +305,44 @@ int main(int argc, char *argv[])
         return usage();
     QDir().mkpath(folder);
 
-    QStringList hours, shorts;
+    QList<Recording> recordings;
+    QStringList light, busy;
     for (int i = 1; i <= 4; ++i) {
-        hours << folder + QStringLiteral("/hour-%1.mp4").arg(i);
-        shorts << folder + QStringLiteral("/short-%1.mp4").arg(i);
+        recordings << Recording{QStringLiteral("hour-%1.mp4").arg(i), 3600, 720, i};
+        recordings << Recording{QStringLiteral("busy-%1.mp4").arg(i), 3600, 7200, i + 20};
+        light << folder + QStringLiteral("/hour-%1.mp4").arg(i);
+        busy << folder + QStringLiteral("/busy-%1.mp4").arg(i);
     }
-    for (int i = 0; i < 4; ++i) {
-        if (!QFileInfo::exists(hours[i]) || !QFileInfo::exists(shorts[i])) {
-            if (generator.isEmpty()) {
-                std::fprintf(stderr, "recordings missing in %s; pass --generate SAMPLEGEN\n",
-                             qPrintable(folder));
-                return 2;
-            }
-            if (!generate(generator, hours[i], 3600, i + 1)
-                || !generate(generator, shorts[i], 360, i + 11))
-                return 1;
+    recordings << Recording{"short-1.mp4", 360, 72, 11};
+    for (const Recording &r : recordings) {
+        if (QFileInfo::exists(folder + '/' + r.name))
+            continue;
+        if (generator.isEmpty()) {
+            std::fprintf(stderr, "recordings missing in %s; pass --generate SAMPLEGEN\n",
+                         qPrintable(folder));
+            return 2;
         }
-    }
-
-    out << "reader-only loop (countproof-bench-reader, median of " << runs << " per file):"
-        << Qt::endl;
-    double readerTotal = 0;
-    for (const QString &file : hours) {
-        const double seconds = readerOnly(file, runs);
-        if (seconds < 0) {
-            std::fprintf(stderr, "countproof-bench-reader failed on %s\n", qPrintable(file));
+        if (!generate(generator, folder, r))
             return 1;
-        }
-        out << QStringLiteral("  %1  %2 s").arg(QFileInfo(file).fileName()).arg(seconds, 0, 'f', 3)
-            << Qt::endl;
-        readerTotal += seconds;
     }
-    out << QStringLiteral("  sum of the four: %1 s (one core, one after another)")
-               .arg(readerTotal, 0, 'f', 3)
-        << Qt::endl;
 
+    // The recording store goes to <FOLDER>/tmp/recording, not the user's.
     const QString temp = folder + "/tmp";
     QDir().mkpath(temp);
-    Measure jobs, one, two, shortTwo;
-    if (!measure(0, hours, temp, runs, &jobs) || !measure(1, hours, temp, runs, &one)
-        || !measure(2, hours, temp, runs, &two) || !measure(2, shorts, temp, runs, &shortTwo)) {
-        std::fprintf(stderr, "an import run failed\n");
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    // Quiets QStandardPaths, which looks for it when it finds TMPDIR.
+    QDir().mkpath(temp + "/runtime");
+    QFile::setPermissions(temp + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(temp + "/runtime"));
+    qInstallMessageHandler(quiet);
+
+    out << "cores seen: " << QThread::idealThreadCount() << Qt::endl;
+    if (!scene("light (1 person every 5 s)", light, rounds)
+        || !scene("busy (ten times the people)", busy, rounds)
+        || !memory({folder + "/short-1.mp4", light.first(), busy.first()}, memoryRuns)) {
+        std::fprintf(stderr, "a run failed\n");
         return 1;
     }
-    const int cores = QThread::idealThreadCount();
-    const auto line = [](const QString &label, const Measure &m, const QString &comparison) {
-        out << QStringLiteral("  %1 %2 s wall (%3 s CPU), %4peak %5 MiB (+%6 during the import)")
-                   .arg(label)
-                   .arg(m.wall, 0, 'f', 3)
-                   .arg(m.cpu, 0, 'f', 3)
-                   .arg(comparison.isEmpty() ? QString() : comparison + ", ")
-                   .arg(m.peakKiB / 1024.0, 0, 'f', 1)
-                   .arg(m.growthKiB / 1024.0, 0, 'f', 1)
-            << Qt::endl;
-    };
-    const auto toReader = [readerTotal](const Measure &m) {
-        return QStringLiteral("%1 x the reader-only sum").arg(m.wall / readerTotal, 0, 'f', 2);
-    };
-    out << "import of the batch (median of " << runs << " runs, separate processes):" << Qt::endl;
-    line("4 x 1 h, jobs alone, one after another (no store):", jobs, toReader(jobs));
-    line("4 x 1 h, 1 pool thread: ", one, toReader(one) + " (target 1.5 or less)");
-    line("4 x 1 h, 2 pool threads:", two,
-         QStringLiteral("speed-up %1 over one thread (%2 cores seen)")
-             .arg(one.wall / two.wall, 0, 'f', 2)
-             .arg(cores));
-    line("4 x 6 min, 2 pool threads:", shortTwo, QString());
     return 0;
 }

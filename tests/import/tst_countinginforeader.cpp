@@ -24,7 +24,8 @@ struct Outcome
     QStringList warnings;
 };
 
-QStringList describe(const QList<CountingInfo> &samples)
+template <typename Samples>
+QStringList describe(const Samples &samples)
 {
     QStringList out;
     for (const CountingInfo &s : samples)
@@ -38,7 +39,7 @@ Outcome outcome(Parse parse)
 {
     g_warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collect);
-    const QList<CountingInfo> samples = parse();
+    const auto samples = parse();
     qInstallMessageHandler(previous);
     return {describe(samples), g_warnings};
 }
@@ -55,7 +56,7 @@ Outcome withReader(CountingInfoReader &reader, const QByteArray &text, qint64 pa
 {
     const QByteArray buffer = text + QByteArray(padding, 'x');
     return outcome([&] {
-        QList<CountingInfo> samples;
+        QVector<CountingInfo> samples;
         reader.read(buffer.constData(), size_t(text.size()), size_t(buffer.size()), packetTime,
                     &samples);
         return samples;
