@@ -1,6 +1,6 @@
 import QtQuick 2.9
 
-// The five dialogs of the window, each centred on the panel that holds this
+// The dialogs of the window, each centred on the panel that holds this
 // layer.
 Item {
     id: layer
@@ -10,6 +10,7 @@ Item {
     readonly property alias abortDialog: abortDialog
     readonly property alias importErrorDialog: importErrorDialog
     readonly property alias errorDialog: errorDialog
+    readonly property alias resumeDialog: resumeDialog
 
     AboutDialog {
         id: aboutDialog
@@ -42,6 +43,13 @@ Item {
     ErrorDialog {
         id: errorDialog
         objectName: "errorDialog"
+        x: (layer.width - width) / 2
+        y: (layer.height - height) / 2
+    }
+
+    ResumeDialog {
+        id: resumeDialog
+        objectName: "resumeDialog"
         x: (layer.width - width) / 2
         y: (layer.height - height) / 2
     }
