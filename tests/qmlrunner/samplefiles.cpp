@@ -1,8 +1,12 @@
 #include "samplefiles.h"
 
+#include "recordingformat.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QQmlEngine>
 #include <QtDebug>
@@ -92,4 +96,31 @@ QString SampleFiles::makeFifo(const QString &fileName)
     }
     return path;
 #endif
+}
+
+QString SampleFiles::renameRule(const QString &fileName, const QString &source, const QString &from,
+                                const QString &to)
+{
+    const QString path = m_dir.filePath(fileName);
+    QFile::remove(path);
+    clipscan::RecordingInfo info;
+    std::string error;
+    if (!QFile::copy(source, path) || !clipscan::readRecordingInfo(QFile::encodeName(path).toStdString(), &info, &error)
+        || !info.userData(clipscan::RulesTag)) {
+        qWarning() << "SampleFiles: cannot read the rules of" << source << error.c_str();
+        return QString();
+    }
+    // The rule's name is a key of its type's object: "Door":{...}.
+    auto quoted = [](const QString &text) {
+        const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        return array.mid(1, array.size() - 2) + ':';
+    };
+    QByteArray rules = QByteArray::fromStdString(*info.userData(clipscan::RulesTag));
+    rules.replace(quoted(from), quoted(to));
+    if (!clipscan::addUserData(QFile::encodeName(path).toStdString(),
+                               {{clipscan::RulesBoxType, rules.toStdString()}}, &error)) {
+        qWarning() << "SampleFiles: cannot write the rules of" << path << error.c_str();
+        return QString();
+    }
+    return path;
 }

@@ -29,6 +29,10 @@ public:
     // Makes a named pipe <folder>/<fileName>: a file that blocks whoever
     // opens it for reading. Returns its path, "" where pipes cannot be made.
     Q_INVOKABLE QString makeFifo(const QString &fileName);
+    // Copies the recording at `source` to <folder>/<fileName> with the rule
+    // named `from` in its rules renamed to `to`; returns its path.
+    Q_INVOKABLE QString renameRule(const QString &fileName, const QString &source,
+                                   const QString &from, const QString &to);
 
 private:
     QTemporaryDir m_dir;

@@ -7,6 +7,12 @@
 // it also opens the hotkey help when a validation starts and writes the CSV
 // export.
 
+// A title or rule name may hold path separators, a drive colon or control
+// characters; in the proposed name they would make a nested or invalid path.
+function proposedFileName(name) {
+    return name.replace(/[\/\\:\x00-\x1f\x7f]/g, "_");
+}
+
 function create(provider, ObjectStore) {
     return function (store) {
         return function (next) {
@@ -38,7 +44,7 @@ function create(provider, ObjectStore) {
                 if (action.ops !== "open")
                     return;
                 var state = store.getState();
-                var name = state.videoTitle + "-" + state.currentRule + ".csv";
+                var name = proposedFileName(state.videoTitle + "-" + state.currentRule + ".csv");
                 var path = System.File.prepareDefaultExportFolder() + "/" + name;
                 var target = System.File.getSaveFileName(qsTr("Export File Name"), path, "CSV(*.csv)");
                 if (!target)
