@@ -39,13 +39,14 @@ Item {
 
     readonly property var window: ObjectStore.window
     readonly property var panel: window ? window.mainPanel : null
-    // Also true when the document failed to load, so that the tests start
-    // and fail on the missing window instead of waiting for it.
-    readonly property bool ready: loadFailed
-                                  || (storeBuilt && framed && window !== null && window.active)
+    // Once true it stays true. Also true when the document failed to load,
+    // so that the tests start and fail on the missing window instead of
+    // waiting for it.
+    readonly property bool ready: loadFailed || booted
     readonly property bool loadFailed: loader.status === Loader.Error
                                        || (loader.status === Loader.Ready && loader.item === null)
 
+    property bool booted: false
     property bool storeBuilt: false
     property bool framed: false
 
@@ -72,6 +73,16 @@ Item {
                 program.framed = true;
                 program.window.requestActivate();
             }
+        }
+    }
+
+    Timer {
+        interval: 20
+        repeat: true
+        running: !program.booted
+        onTriggered: {
+            if (program.storeBuilt && program.framed && program.window !== null && program.window.active)
+                program.booted = true;
         }
     }
 
