@@ -1,13 +1,17 @@
 import QtQuick 2.0
 import QtTest 1.2
+import Countproof.Testing 1.0
+import Future 1.0
 import QRedux 1.0
 import Tallyscope.store 1.0
 import Tallyscope.reducers 1.0
 
 // The reducer in the QML engine with a day of video: the import case, then
 // the frames of a playing video through the whole store chain with the
-// StoreProvider mirror. Prints figures only; nothing here is asserted on
-// time.
+// StoreProvider mirror, then what a user waits for once the files are read:
+// the importer's records turned into the maps the reducer gets, and the
+// reducer's import case on them. Prints figures only; nothing here is
+// asserted on time.
 TestCase {
     name: "StateBench"
 
@@ -86,6 +90,43 @@ TestCase {
                     + " records per rule after padding");
         console.log("  runs (ms): " + times.join(", "));
         console.log("  median: " + median(times) + " ms (target under 1000 ms)");
+    }
+
+    function test_3_import_after_the_read() {
+        // Built by the importer's own timeline code, outside the timing.
+        var future = ImportedDay.records(fileCount, secondsPerFile, ruleCount, sampleInterval, dayStart);
+        var convert = [];
+        var reduce = [];
+        var total = [];
+        var state;
+        var records;
+        for (var i = 0; i < importRuns; i++) {
+            var before = App.reducer(undefined, { type: "@@INIT" });
+            // Each run starts as an import does, without the last run's garbage.
+            state = records = null;
+            gc();
+            var t0 = Date.now();
+            // As the video middleware takes them when the future finishes.
+            records = Future.results(future);
+            var t1 = Date.now();
+            state = App.reducer(before, { type: "importVideoFiles", videoList: records });
+            var t2 = Date.now();
+            convert.push(t1 - t0);
+            reduce.push(t2 - t1);
+            total.push(t2 - t0);
+        }
+        compare(records.length, fileCount);
+        compare(state.videoJsonRuleList.length, ruleCount);
+        compare(state.videoTimelineSeqCount, fileCount * secondsPerFile);
+        console.log("after the read: " + fileCount + " import records, " + fileCount * secondsPerFile
+                    + " s, " + ruleCount + " rules, " + records[0].timelines["Rule0@Counting"].records.length
+                    * fileCount + " camera records per rule");
+        console.log("  Future.results (records to maps) (ms): " + convert.join(", ") + "   median "
+                    + median(convert));
+        console.log("  importVideoFiles case (ms):             " + reduce.join(", ") + "   median "
+                    + median(reduce));
+        console.log("  both (ms):                              " + total.join(", ") + "   median "
+                    + median(total) + " (target under 1000 ms)");
     }
 
     function test_2_frames_through_the_store() {
