@@ -38,23 +38,26 @@ Timelines buildTimelines(const QList<AnalyticsRule> &rules, const QList<Counting
                          qint64 startMs, qint64 endMs)
 {
     Timelines timelines;
-    QHash<QString, QString> typeOfName;  // two rules of one name: the later type wins
     for (const AnalyticsRule &rule : rules) {
         Timeline timeline;
         timeline.startTimestamp = startMs;
         timeline.endTimestamp = endMs;
         addRecord(timeline, 0, 0, startMs);
         timelines.insert(timelineKey(rule.name, rule.type), timeline);
-        typeOfName.insert(rule.name, rule.type);
     }
+    // Each name's timeline, looked up once per name rather than by key per
+    // sample (map nodes stay put). Two rules of one name: the later type wins.
+    QHash<QString, Timeline *> timelineOfName;
+    for (const AnalyticsRule &rule : rules)
+        timelineOfName.insert(rule.name, &timelines[timelineKey(rule.name, rule.type)]);
 
     for (const CountingInfo &sample : samples) {
-        const auto type = typeOfName.constFind(sample.ruleName);
-        if (type == typeOfName.constEnd()) {
+        Timeline *const found = timelineOfName.value(sample.ruleName);
+        if (!found) {
             qWarning().noquote() << "Unexcepted Rule Found:" << sample.ruleName;
             continue;
         }
-        Timeline &timeline = timelines[timelineKey(sample.ruleName, *type)];
+        Timeline &timeline = *found;
         addRecord(timeline, sample.in, sample.out, sample.time);
         timeline.globalMaxIn = std::max<qint64>(timeline.globalMaxIn, sample.in);
         timeline.globalMaxOut = std::max<qint64>(timeline.globalMaxOut, sample.out);
