@@ -266,7 +266,25 @@ TestCase {
         verify(blockPixels(image) > 100, "the tracking block's edges");
         canvas.showTrackingBlock = false;
         canvas.showObjectHeight = true;
-        verify(changed(render()) > 0, "the height label alone");
+        // The peak (2/3 of 1700 above the nadir) is at the middle, (200, 150):
+        // the label's dark box is centred there, with white text inside.
+        function label(image, cy) {
+            var white = 0;
+            for (var y = cy - 7; y <= cy + 7; ++y)
+                for (var x = 182; x <= 218; ++x) {
+                    var c = image.pixel(x, y);
+                    if (c.r > 0.8 && c.g > 0.8 && c.b > 0.8)
+                        ++white;
+                }
+            return near(image, 181, cy - 8, [102, 102, 102], 4) && near(image, 219, cy + 8, [102, 102, 102], 4)
+                   && white > 8;
+        }
+        image = render();
+        WindowShots.save(window, "overlay-height-label");
+        verify(label(image, 150), "the height label on the peak");
+        canvas.showPosition = true;
+        image = render();
+        verify(label(image, 175), "25 px lower beside the position marker");
     }
 
     // A 2D box in its id colour, red while loitering, through the canvas's

@@ -3,6 +3,7 @@
 // metadata and counting samples, plus the ground truth of the crossings.
 #include "analyticsjson.h"
 #include "doorwayscene.h"
+#include "elementmetadata.h"
 #include "framepainter.h"
 #include "grain.h"
 #include "moovfirst.h"
@@ -44,6 +45,8 @@ struct Options
     RuleOptions ruleOptions;
     QString preset = QStringLiteral("veryfast");
     int grain = 0;        // sensor noise amplitude in luma steps
+    bool elementForm = false;  // XML metadata samples
+    ElementOptions element;
     int bitrateKbit = 0;  // 0: constant quality
     int countScale = 1;   // people the camera counts per counted crossing
     bool moovFirst = false;
@@ -133,6 +136,11 @@ QString parseOptions(const QCommandLineParser &parser, Options *o)
     o->ruleOptions.flowPath = parser.isSet("flow-path");
     o->ruleOptions.exclusiveArea = parser.isSet("exclusive-area");
     o->preset = parser.value("preset");
+    const QString form = parser.value("metadata-form");
+    if (form != "json" && form != "element" && form != "element-boxes")
+        return "--metadata-form takes json, element or element-boxes";
+    o->elementForm = form != "json";
+    o->element.boxesOnly = form == "element-boxes";
     o->grain = parser.value("grain").toInt(&ok);
     if (!ok || o->grain < 0 || o->grain > 64)
         return "--grain takes a whole number from 0 to 64";
@@ -231,11 +239,28 @@ int generate(const Options &o)
         painter.paint(frame, picture);
         grain.add(picture);
         ok = writer.writeVideoFrame(pts, &error);
-        const auto counting = countingByFrame.find(frame);
-        const std::string json = frameMetadataJson(
-            scene, frame, o.startMs + pts, o.tzOffset,
-            counting == countingByFrame.end() ? none : counting->second);
-        ok = ok && writer.writeMetadata(pts, scene.frameMs(frame + 1) - pts, json, &error);
+        const auto found = countingByFrame.find(frame);
+        const std::vector<CountingSample> &counting =
+            found == countingByFrame.end() ? none : found->second;
+        const int64_t duration = scene.frameMs(frame + 1) - pts;
+        if (!o.elementForm) {
+            const std::string json =
+                frameMetadataJson(scene, frame, o.startMs + pts, o.tzOffset, counting);
+            ok = ok && writer.writeMetadata(pts, duration, json, &error);
+        } else {
+            // The XML sample belongs to the frame; the counting samples
+            // follow 1 ms later as JSON, where the importer reads them and a
+            // player, which shows the sample at each frame's time, does not.
+            const std::string xml =
+                frameMetadataXml(scene, frame, o.startMs + pts, counting, o.element);
+            const int64_t xmlDuration = counting.empty() ? duration : 1;
+            ok = ok && writer.writeMetadata(pts, xmlDuration, xml, &error);
+            if (!counting.empty())
+                ok = ok && writer.writeMetadata(pts + 1, duration - 1,
+                                                countingSampleJson(o.startMs + pts + 1,
+                                                                   o.tzOffset, counting),
+                                                &error);
+        }
     }
     ok = ok && writer.finish(&error);
 
@@ -298,6 +323,11 @@ int main(int argc, char *argv[])
         {"no-rules", "Leave the rules user data out."},
         {"no-clock", "Leave the camera clock user data out."},
         {"flow-path", "Add a FlowPathCounting rule through the door."},
+        {"metadata-form",
+         "Metadata samples as JSON (json), as an XML metadata stream with 2D boxes, crossing "
+         "events and the camera model (element), or the same without the camera model "
+         "(element-boxes).",
+         "FORM", "json"},
         {"exclusive-area", "Add an ExclusiveArea over the cabinet in the corner."},
         {"preset", "x264 speed preset.", "NAME", "veryfast"},
         {"grain", "Sensor grain: noise of this many luma steps on every pixel, so that the "

@@ -33,8 +33,11 @@ Canvas {
     // outlives frames and rules.
     readonly property var tracking: MetadataReader.newState()
 
+    // Painted into an image on a thread of its own: the paint handler only
+    // records commands, the rasterising runs beside the GUI thread (see
+    // bench/README.md, overlay).
     renderTarget: Canvas.Image
-    renderStrategy: Canvas.Immediate
+    renderStrategy: Canvas.Threaded
 
     // The animations the shapes use; they belong to the canvas.
     readonly property var animationHost: ({
@@ -98,6 +101,7 @@ Canvas {
             return;
         var ctx = getContext("2d");
         ctx.reset();
+        ctx.stampText = textStamps.draw;
 
         var alerts = motionDetectionAlerts || [];
         ctx.strokeStyle = "#ff0000";
@@ -136,6 +140,62 @@ Canvas {
             var objects = tracking.objects;
             for (var o = 0; o < objects.length; ++o)
                 objects[o].draw(ctx, fw, fh, id, showPosition, showTrackingBlock, showObjectHeight);
+        }
+    }
+
+    // Pictures of the object labels, each drawn once. Rebuilding a text's
+    // glyph outlines costs about 0.2 ms per label and paint; a picture is
+    // copied in a few microseconds. Transparent but shown, so that it has a
+    // context to draw and read back with.
+    Canvas {
+        id: textStamps
+        width: 64
+        height: 24
+        opacity: 0
+        renderTarget: Canvas.Image
+        renderStrategy: Canvas.Immediate
+
+        property var pictures: ({})
+        property int count: 0
+
+        // Draws `text` centred on (x, y) on canvas.context; false when no
+        // picture can be made yet.
+        function draw(text, font, x, y) {
+            var key = font + "|" + text;
+            var picture = pictures[key];
+            if (picture === undefined) {
+                picture = make(text, font);
+                if (!picture)
+                    return false;
+                if (count > 1000) {  // ids keep growing over a long video
+                    pictures = {};
+                    count = 0;
+                }
+                pictures[key] = picture;
+                ++count;
+            }
+            canvas.context.drawImage(picture.image, Math.round(x - picture.width / 2) - 2,
+                                     Math.round(y) - picture.baseline);
+            return true;
+        }
+
+        function make(text, font) {
+            if (!available)
+                return null;
+            var ctx = getContext("2d");
+            if (!ctx)
+                return null;
+            var size = Number((/(\d+)px/.exec(font) || [0, 12])[1]);
+            ctx.reset();
+            ctx.clearRect(0, 0, width, height);
+            ctx.font = font;
+            ctx.textAlign = "left";
+            ctx.fillStyle = "#ffffff";
+            var w = Math.min(width, Math.ceil(ctx.measureText(text).width) + 4);
+            var baseline = size + 2;
+            ctx.fillText(text, 2, baseline);
+            return { image: ctx.getImageData(0, 0, w, Math.min(height, baseline + size / 2 + 2)),
+                     width: w - 4, baseline: baseline };
         }
     }
 

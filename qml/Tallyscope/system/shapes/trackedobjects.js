@@ -16,6 +16,18 @@ function entry(list, id) {
     return list[((Math.floor(id) % n) + n) % n];
 }
 
+// White text centred at (x, y) on its baseline. A canvas may offer ready
+// pictures of texts (ctx.stampText): drawing a picture is far cheaper than
+// building the glyphs' outlines again on every paint.
+function centredWhiteText(ctx, text, font, x, y) {
+    if (ctx.stampText && ctx.stampText(text, font, x, y))
+        return;
+    ctx.font = font;
+    ctx.textAlign = "center";
+    ctx.fillStyle = "#ffffff";
+    ctx.fillText(text, x, y);
+}
+
 function LoiteringObject(id) {
     this.id = id;
     this.color = entry(IdColours, id);
@@ -61,6 +73,9 @@ function BoundingBox3D(id, height, origin, peak, corners) {
     this.corners = corners;
 }
 BoundingBox3D.prototype = Object.create(LoiteringObject.prototype);
+// Ground square, up to the top square and round it; the other three
+// vertical edges follow.
+var BlockOutline = [0, 3, 2, 1, 0, 4, 7, 6, 5, 4];
 BoundingBox3D.prototype.constructor = BoundingBox3D;
 
 // Where the height label goes: on the peak, or below the peak's disc and id.
@@ -76,20 +91,13 @@ BoundingBox3D.prototype.draw = function (ctx, fw, fh, showObjectID, showPosition
     var px = this.peak.x * fw, py = this.peak.y * fh;
     if (showTrackingBlock) {
         var c = this.corners;
-        var at = function (i) { return [c[i].x * fw, c[i].y * fh]; };
-        var order = [0, 3, 2, 1, 0, 4, 7, 6, 5, 4];
         ctx.beginPath();
-        var p = at(order[0]);
-        ctx.moveTo(p[0], p[1]);
-        for (var i = 1; i < order.length; ++i) {
-            p = at(order[i]);
-            ctx.lineTo(p[0], p[1]);
-        }
+        ctx.moveTo(c[0].x * fw, c[0].y * fh);
+        for (var i = 1; i < BlockOutline.length; ++i)
+            ctx.lineTo(c[BlockOutline[i]].x * fw, c[BlockOutline[i]].y * fh);
         for (var e = 1; e <= 3; ++e) {
-            p = at(e);
-            ctx.moveTo(p[0], p[1]);
-            p = at(e + 4);
-            ctx.lineTo(p[0], p[1]);
+            ctx.moveTo(c[e].x * fw, c[e].y * fh);
+            ctx.lineTo(c[e + 4].x * fw, c[e + 4].y * fh);
         }
         ctx.strokeStyle = "#2660b7";
         ctx.lineWidth = 1;
@@ -116,20 +124,14 @@ BoundingBox3D.prototype.draw = function (ctx, fw, fh, showObjectID, showPosition
         ctx.stroke();
         ctx.lineWidth = 1;
     }
-    if (showObjectID) {
-        ctx.font = "12px sans-serif";
-        ctx.textAlign = "center";
-        ctx.fillStyle = "#ffffff";
-        ctx.fillText(String(this.id), px, py + 12 * 0.35);
-    }
+    if (showObjectID)
+        centredWhiteText(ctx, String(this.id), "12px sans-serif", px, py + 12 * 0.35);
     if (showObjectHeight) {
         var label = this.labelPoint(fw, fh, showObjectID, showPosition);
         ctx.fillStyle = "rgba(0, 0, 0, 0.6)";
         ctx.fillRect(label.x - 20, label.y - 9, 40, 18);
-        ctx.font = "10px sans-serif";
-        ctx.textAlign = "center";
-        ctx.fillStyle = "#ffffff";
-        ctx.fillText("H:" + Math.floor(this.height / 10), label.x, label.y + 10 * 0.35);
+        centredWhiteText(ctx, "H:" + Math.floor(this.height / 10), "10px sans-serif", label.x,
+                         label.y + 10 * 0.35);
     }
 };
 
