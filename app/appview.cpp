@@ -2,6 +2,7 @@
 
 #include "startup.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 #include <QtDebug>
 
@@ -16,5 +17,9 @@ void AppView::start()
     m_engine.load(QUrl(QStringLiteral("qrc:/Tallyscope/main.qml")));
 
     Startup::stampVersion(&m_engine);
+
+    const QStringList files = Startup::commandLineFiles(QCoreApplication::arguments().mid(1));
+    if (!files.isEmpty() && !m_engine.rootObjects().isEmpty())
+        m_engine.rootObjects().constFirst()->setProperty("startupFiles", files);
     qDebug() << "Loaded";
 }

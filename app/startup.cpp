@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QQmlEngine>
 #include <QQmlFileSelector>
 #include <QQuickStyle>
+#include <QUrl>
 
 namespace Startup {
 
@@ -44,6 +46,19 @@ void stampVersion(QQmlEngine *engine)
 {
     if (QObject *provider = findQmlSingleton(engine, "Tallyscope.store", 1, 0, "StoreProvider"))
         provider->setProperty("version", QStringLiteral("v1.0.0.23"));
+}
+
+QStringList commandLineFiles(const QStringList &arguments)
+{
+    QStringList files;
+    for (const QString &argument : arguments) {
+        if (argument.isEmpty())
+            continue;
+        const QUrl url(argument);
+        const QString path = url.isLocalFile() ? url.toLocalFile() : argument;
+        files << QFileInfo(path).absoluteFilePath();
+    }
+    return files;
 }
 
 } // namespace Startup

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class QObject;
 class QQmlEngine;
 class QString;
@@ -22,5 +24,10 @@ void configureEngine(QQmlEngine *engine, QObject *selectorParent);
 // Writes the release version into StoreProvider once the root document has
 // loaded (the document's own default is only a placeholder).
 void stampVersion(QQmlEngine *engine);
+
+// The recordings named by the program's arguments (without the program
+// itself) as absolute local paths; "file:" URLs, as file managers may pass
+// them, become paths too.
+QStringList commandLineFiles(const QStringList &arguments);
 
 } // namespace Startup

@@ -9,6 +9,10 @@ import Tallyscope.reducers 1.0
 Item {
     id: root
 
+    // Recordings named on the command line (local paths), set by the host
+    // once this document has loaded; they are imported right after the boot.
+    property var startupFiles: []
+
     MainWindow {
         id: mainWindow
         visible: false
@@ -41,6 +45,8 @@ Item {
             var store = QRedux.createStore(App.reducer, middlewares);
             Actions.dispatch = store.dispatch;
             Actions.startApp();
+            if (root.startupFiles.length > 0)
+                Actions.importVideoFiles(root.startupFiles);
         }
     }
 }

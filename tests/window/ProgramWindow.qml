@@ -28,6 +28,8 @@ import Tallyscope.actions 1.0
 //   when there is none.
 // - `shot(name)`: saves what the window shows now as <name>.png into the
 //   folder of COUNTPROOF_SHOT_DIR and returns its path.
+// - `startupFiles`: set it where the fixture is declared to start the
+//   program as `countproof FILE...` does.
 // - `place(x, y)`: puts the window, windowed, at a known spot of the screen.
 // - `activate()`: asks for the main window to become the active window and
 //   tells whether it is; `tryVerify(program.activate)` before key events.
@@ -46,6 +48,9 @@ Item {
     readonly property bool loadFailed: loader.status === Loader.Error
                                        || (loader.status === Loader.Ready && loader.item === null)
 
+    // The recordings the program gets on its command line (local paths).
+    property var startupFiles: []
+
     property bool booted: false
     property bool storeBuilt: false
     property bool framed: false
@@ -53,7 +58,12 @@ Item {
     Loader {
         id: loader
         source: "qrc:/Tallyscope/main.qml"
-        onLoaded: ProgramHost.finishLoading()
+        onLoaded: {
+            ProgramHost.finishLoading();
+            // What the host does with the program's arguments.
+            if (program.startupFiles.length > 0)
+                item.startupFiles = program.startupFiles;
+        }
     }
 
     // The boot sets Actions.dispatch once it has built the store and then

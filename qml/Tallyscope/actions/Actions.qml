@@ -17,7 +17,13 @@ QtObject {
 
     function startApp() { dispatch({ type: ActionTypes.startApp }); }
     function quitApp() { dispatch({ type: ActionTypes.quitApp }); }
-    function importVideoFiles() { dispatch({ type: ActionTypes.importVideoFiles }); }
+    // `files` (local paths), when given, take the place of the file dialog.
+    function importVideoFiles(files) {
+        var action = { type: ActionTypes.importVideoFiles };
+        if (files && files.length > 0)
+            action.files = files;
+        dispatch(action);
+    }
     function changeVideoPlaySpeed(ops) { dispatch({ type: ActionTypes.changeVideoPlaySpeed, ops: ops }); }
     function playPauseVideo() { dispatch({ type: ActionTypes.playPauseVideo }); }
     function toggleVideoControlOverlayVisible() {

@@ -153,12 +153,14 @@ function create(provider, ObjectStore, settings) {
                 next(action);
             }
 
-            function askToAbortValidation() {
+            function askToAbortValidation(action) {
                 var dialog = ObjectStore.abortDialog;
                 if (!dialog)
                     return;
-                dialog.abortActions = [{ type: ActionTypes.abortManualCounter },
-                                       { type: ActionTypes.importVideoFiles, force: true }];
+                var again = { type: ActionTypes.importVideoFiles, force: true };
+                if (action.files)
+                    again.files = action.files;
+                dialog.abortActions = [{ type: ActionTypes.abortManualCounter }, again];
                 dialog.open();
             }
 
@@ -188,14 +190,19 @@ function create(provider, ObjectStore, settings) {
                 if (state().videoStatus === "Playing")
                     playPause();
                 if (state().manualCounterStatus !== "Null" && !action.force) {
-                    askToAbortValidation();
+                    askToAbortValidation(action);
                     return;
                 }
-                var folder = settings ? settings.lastOpenVideoFolder : "";
-                var urls = System.File.getOpenVideoFileNames(qsTr("Video"), folder, "Video (*.mp4 *.3gp)");
+                // Files given with the request (command line, drop) take
+                // the place of the file dialog.
+                var given = action.files && action.files.length > 0;
+                var urls = given ? action.files
+                                 : System.File.getOpenVideoFileNames(
+                                       qsTr("Video"), settings ? settings.lastOpenVideoFolder : "",
+                                       "Video (*.mp4 *.3gp)");
                 if (!urls || urls.length === 0)
                     return;
-                if (settings)
+                if (settings && !given)
                     settings.lastOpenVideoFolder = System.File.lastOpenVideoFilder;
                 callCell("Stop");
                 next({ type: ActionTypes.importVideoFiles, status: "Loading" });
