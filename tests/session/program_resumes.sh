@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# The real program, killed in the middle of a manual validation, brings the
+# counts back when the same recordings are imported again. Driven like a
+# user with xdotool on the private X display of xvfb-test.sh: the window is
+# frameless at (0, 0), so its controls sit at fixed spots of the screen.
+#
+#   program_resumes.sh <countproof> <countproof-samplegen>
+#
+# 1. Kill (SIGKILL) more than a second after the last count: "Resume" gives
+#    back every count, and the CSV exported then equals the one exported
+#    just before the kill.
+# 2. Kill in the middle of a session write (the write-fault hook ends the
+#    process after part of the file): the session written before is intact.
+set -u
+program=$1
+samplegen=$2
+work=$(mktemp -d)
+shots=${COUNTPROOF_SHOT_DIR:-$work}
+pid=
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL: $*"
+    import -window root -crop 1024x768+0+0 "$shots/program-resumes-failure.png" 2>/dev/null
+    [ -n "$pid" ] && cat "$work/log" 2>/dev/null
+    exit 1
+}
+
+# Spots of the 1024 x 768 window (the main panel's fixed layout): where to
+# click the buttons, and a spot of each away from its text to see it.
+import_button=(357 64)
+validate_button=(512 605)
+validate_seen=(443 596)
+export_button=(853 621)
+export_seen=(809 612)
+resume_button=(544 468)
+resume_seen=(500 460)
+dialog_header=(330 283)
+
+click() { xdotool mousemove "$1" "$2" click 1; }
+
+# The colour of one pixel of the screen, as RRGGBB.
+pixel() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -1 | grep -o '#[0-9A-Fa-f]\{6\}' | tr -d '#'
+}
+
+# A blue button (the brand blue, also when hovered or pressed).
+is_blue() {
+    local c r b
+    c=$(pixel "$1" "$2")
+    [ -n "$c" ] || return 1
+    r=$((16#${c:0:2})); b=$((16#${c:4:2}))
+    [ "$b" -gt 120 ] && [ "$r" -lt 80 ]
+}
+
+# until SECONDS COMMAND...: retries the command every 0.2 s.
+until_true() {
+    local tries=$(($1 * 5)); shift
+    for _ in $(seq 1 "$tries"); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+has_window() { [ -n "$(window_named "$1")" ]; }
+
+focus_main() { xdotool windowfocus --sync "$(window_named Countproof)" 2>/dev/null; }
+
+start() {
+    "$program" >"$work/log" 2>&1 &
+    pid=$!
+    until_true 30 has_window Countproof || fail "the window did not open"
+    until_true 10 grep -q "Open Main Window" "$work/log" || fail "the store was not built"
+    sleep 0.5
+}
+
+# The import button and the file dialog, as a user does it.
+import_files() {
+    click "${import_button[@]}"
+    until_true 20 has_window Video || fail "no file dialog"
+    xdotool windowfocus --sync "$(window_named Video)"
+    xdotool key ctrl+a
+    xdotool type --delay 5 "$1"
+    xdotool key Return
+    until_true 30 is_blue "${validate_seen[@]}" || fail "the import did not finish"
+    sleep 0.5
+}
+
+export_csv() {
+    click "${export_button[@]}"
+    until_true 20 has_window "Export File Name" || fail "no save dialog"
+    xdotool windowfocus --sync "$(window_named "Export File Name")"
+    xdotool key ctrl+a
+    xdotool type --delay 5 "$1"
+    xdotool key Return
+    until_true 20 test -s "$1" || fail "no CSV written to $1"
+    sleep 0.3
+}
+
+start_validation() {
+    click "${validate_button[@]}"
+    until_true 10 is_blue "${export_seen[@]}" || fail "the validation did not start"
+    sleep 0.5
+    focus_main
+    xdotool key Escape   # the hotkey help that starting opens
+    sleep 0.5
+}
+
+key() {
+    focus_main
+    xdotool key "$1"
+    sleep 0.5
+}
+
+# The manual totals of a CSV (its "Total" line's last two fields).
+manual_totals() { grep '^Total,' "$1" | cut -d, -f4,5; }
+
+resume_saved_session() {
+    until_true 20 is_blue "${resume_seen[@]}" || fail "no resume dialog"
+    [ "$(pixel "${dialog_header[@]}" | tr a-f A-F)" = EDEFF2 ] || fail "no dialog header where the resume dialog's is"
+    import -window root -crop 1024x768+0+0 "$shots/program-resume-dialog.png"
+    click "${resume_button[@]}"
+    until_true 10 is_blue "${export_seen[@]}" || fail "Resume did not restart the validation"
+    sleep 1
+}
+
+args=(--duration 20 --fps 5 --size 320x240 --people 6 --flow-path)
+"$samplegen" --out "$work/a.mp4" "${args[@]}" --start 2017-07-18T10:00:00.400Z >/dev/null 2>&1 || fail "samplegen"
+"$samplegen" --out "$work/b.mp4" "${args[@]}" --start 2017-07-18T10:00:30.000Z >/dev/null 2>&1 || fail "samplegen"
+"$samplegen" --out "$work/c.mp4" "${args[@]}" --start 2017-07-19T08:00:00.000Z >/dev/null 2>&1 || fail "samplegen"
+
+# ---- 1. SIGKILL in the middle of a validation ------------------------------
+echo "1. kill during a validation"
+start
+import_files "\"$work/a.mp4\" \"$work/b.mp4\""
+start_validation
+key Right; key Right; key Right
+key Up; key Up
+key Right; key Right
+key Down
+key Right; key Up
+key shift+Right
+key Down; key Up
+sleep 1.2   # the last count is more than a second old at the kill
+export_csv "$work/before.csv"
+[ "$(manual_totals "$work/before.csv")" = "4,2" ] || fail "counted $(manual_totals "$work/before.csv"), not 4,2"
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
+pid=
+
+start
+import_files "\"$work/b.mp4\" \"$work/a.mp4\""   # the same recordings, the other order
+resume_saved_session
+import -window root -crop 1024x768+0+0 "$shots/program-resumed.png"
+export_csv "$work/after.csv"
+diff "$work/before.csv" "$work/after.csv" || fail "the CSV after Resume differs"
+kill -TERM "$pid"
+wait "$pid" 2>/dev/null
+pid=
+
+# ---- 2. SIGKILL in the middle of a session write ---------------------------
+echo "2. kill during a session write"
+export XDG_DATA_HOME="$work/data2"
+# The third write of the session stops after 40 bytes and kills the process.
+COUNTPROOF_SESSION_WRITE_FAULT=3:40 start
+import_files "\"$work/c.mp4\""
+start_validation            # write 1
+sleep 1.2
+key Right; key Right; key Up  # write 2
+sleep 1.2
+export_csv "$work/before2.csv"
+[ "$(manual_totals "$work/before2.csv")" = "1,0" ] || fail "counted $(manual_totals "$work/before2.csv"), not 1,0"
+key Up                      # write 3: killed half-way
+until_true 10 sh -c "! kill -0 $pid 2>/dev/null" || fail "the write fault did not end the program"
+wait "$pid" 2>/dev/null
+status=$?
+pid=
+[ "$status" -eq 137 ] || fail "the program ended with $status, not by SIGKILL"
+grep -q "write fault injected" "$work/log" || fail "the fault hook did not run"
+
+start
+import_files "\"$work/c.mp4\""
+resume_saved_session
+export_csv "$work/after2.csv"
+diff "$work/before2.csv" "$work/after2.csv" || fail "the session written before the interrupted write was not intact"
+kill -TERM "$pid"
+wait "$pid" 2>/dev/null
+pid=
+
+echo "PASS"
