@@ -103,6 +103,11 @@ Rectangle {
         }
     }
 
+    VideoDropArea {
+        objectName: "videoDropArea"
+        anchors.fill: parent
+    }
+
     DialogLayer {
         id: dialogs
         anchors.fill: parent
