@@ -271,8 +271,8 @@ int usage()
                  "                               [--generate SAMPLEGEN] FOLDER\n"
                  "  FOLDER holds hour-1.mp4 .. hour-4.mp4 (one hour each, 10 fps, one\n"
                  "  person every 5 s), busy-1.mp4 .. busy-4.mp4 (the same with ten times\n"
-                 "  the people) and short-1.mp4 (6 minutes); --generate writes the\n"
-                 "  missing ones with the sample generator.\n");
+                 "  the people), short-1.mp4 (6 minutes) and long-1.mp4 (2 hours);\n"
+                 "  --generate writes the missing ones with the sample generator.\n");
     return 2;
 }
 
@@ -314,6 +314,7 @@ int main(int argc, char *argv[])
         busy << folder + QStringLiteral("/busy-%1.mp4").arg(i);
     }
     recordings << Recording{"short-1.mp4", 360, 72, 11};
+    recordings << Recording{"long-1.mp4", 7200, 1440, 31};
     for (const Recording &r : recordings) {
         if (QFileInfo::exists(folder + '/' + r.name))
             continue;
@@ -340,7 +341,8 @@ int main(int argc, char *argv[])
     out << "cores seen: " << QThread::idealThreadCount() << Qt::endl;
     if (!scene("light (1 person every 5 s)", light, rounds)
         || !scene("busy (ten times the people)", busy, rounds)
-        || !memory({folder + "/short-1.mp4", light.first(), busy.first()}, memoryRuns)) {
+        || !memory({folder + "/short-1.mp4", light.first(), folder + "/long-1.mp4", busy.first()},
+                   memoryRuns)) {
         std::fprintf(stderr, "a run failed\n");
         return 1;
     }
