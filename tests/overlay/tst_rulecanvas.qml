@@ -150,6 +150,39 @@ TestCase {
         MainVideoOutput { width: 100; height: 100 }
     }
 
+    Component {
+        id: stereoCellComponent
+        QtObject {
+            property bool isStereoCamera: false
+            property size resolution: Qt.size(1280, 720)
+            property var stereoCameraInfo: ({ baseline: 60 })
+            property var rules: ({})
+            property var jsonRules: ({})
+            property var metadata: ({})
+            property var metj: ({})
+            property var motionDetectionAlerts: []
+        }
+    }
+
+    // The stereo shader is loaded only for a stereo camera, over the video
+    // output, following the cell's resolution and stereo information.
+    function test_stereoEffectFollowsTheCell() {
+        var cell = createTemporaryObject(stereoCellComponent, test);
+        var output = createTemporaryObject(outputComponent, test, { viewcell: cell });
+        verify(!output.stereoEffect.active);
+        compare(output.stereoEffect.item, null);
+        cell.isStereoCamera = true;
+        tryCompare(output.stereoEffect, "status", Loader.Ready);
+        var effect = output.stereoEffect.item;
+        compare(effect.fragmentShader, effect.fragmentShaderSource);
+        compare(effect.source.sourceItem, output.videoOutput);
+        verify(effect.source.hideSource);
+        compare(effect.resolution, Qt.size(1280, 720));
+        compare(effect.stereoCameraInfo.baseline, 60);
+        cell.isStereoCamera = false;
+        compare(output.stereoEffect.item, null);
+    }
+
     function test_currentRuleKeyNamesTheShape() {
         var output = createTemporaryObject(outputComponent, test);
         var kept = [StoreProvider.currentRule, StoreProvider.preferenceAnalyticRulesVisible];

@@ -10,6 +10,7 @@ Rectangle {
     property var viewcell: null
     readonly property alias canvas: canvas
     readonly property alias videoOutput: video
+    readonly property alias stereoEffect: stereoEffect
 
     radius: 2
     color: "#FF2E3139"
