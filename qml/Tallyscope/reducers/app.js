@@ -1,6 +1,8 @@
 .pragma library
 .import "qrc:///QRedux/qredux.js" as QRedux
 .import "timeline.js" as Timeline
+.import "objecthelpers.js" as ObjectHelpers
+.import "importedvideo.js" as ImportedVideo
 "use strict";
 
 // The application's one reducer: a pure function from the state and an
@@ -73,59 +75,13 @@ var binarySearch = Timeline.binarySearch;
 var binaryIndexOfNearestLTE = Timeline.binaryIndexOfNearestLTE;
 var binaryInsert = Timeline.binaryInsert;
 
-// ---- Object helpers --------------------------------------------------------
-
-function has(object, key) {
-    return Object.prototype.hasOwnProperty.call(object, key);
-}
-
-// Shallow: later sources win; null and undefined sources are skipped.
-// Keys are listed with Object.keys rather than for-in: the engine makes new
-// strings for every for-in step, and that garbage runs a full collection
-// every few frames once a long video's records are in memory.
-function assign(target) {
-    for (var i = 1; i < arguments.length; i++) {
-        var source = arguments[i];
-        if (source === undefined || source === null)
-            continue;
-        var keys = Object.keys(source);
-        for (var k = 0; k < keys.length; k++)
-            target[keys[k]] = source[keys[k]];
-    }
-    return target;
-}
-
-function last(list) {
-    return list.length > 0 ? list[list.length - 1] : undefined;
-}
-
-// A key present with the value undefined counts as present.
-function pick(object, keys) {
-    var result = {};
-    for (var i = 0; i < keys.length; i++) {
-        if (has(object, keys[i]))
-            result[keys[i]] = object[keys[i]];
-    }
-    return result;
-}
-
-function defaults(target) {
-    for (var i = 1; i < arguments.length; i++) {
-        var source = arguments[i];
-        if (source === undefined || source === null)
-            continue;
-        var keys = Object.keys(source);
-        for (var k = 0; k < keys.length; k++) {
-            if (target[keys[k]] === undefined)
-                target[keys[k]] = source[keys[k]];
-        }
-    }
-    return target;
-}
-
-function byTimestamp(record) {
-    return record.timestamp;
-}
+// The object helpers, under the module's own name.
+var has = ObjectHelpers.has;
+var assign = ObjectHelpers.assign;
+var last = ObjectHelpers.last;
+var pick = ObjectHelpers.pick;
+var defaults = ObjectHelpers.defaults;
+var byTimestamp = ObjectHelpers.byTimestamp;
 
 // ---- Counters --------------------------------------------------------------
 
@@ -329,8 +285,8 @@ function abortManualCounter(state) {
 
 // ---- Import and playback ---------------------------------------------------
 
-// Builds the video state from the import records, in the order of the files
-// that the user chose. The first phase ("Loading") only raises the loading
+// Builds the video state from the import records (ImportedVideo), in the
+// order of the files that the user chose. The first phase ("Loading") only raises the loading
 // flag; a failed import ("Failed") only lowers it and keeps the previous
 // video.
 function importVideoFiles(state, action) {
@@ -343,84 +299,10 @@ function importVideoFiles(state, action) {
         return assign({}, state, { videoImportFileCount: action.fileCount,
                                    videoImportedFileCount: action.importedFileCount });
 
-    var updates = {
-        videoStatus: "Ready",
-        counterTotalIn: 0,
-        counterTotalOut: 0,
-        counterCurrentIn: 0,
-        counterCurrentOut: 0,
-        counterCurrentAccIn: 0,
-        counterCurrentAccOut: 0,
-        currentRule: "",
-        videoCameraId: "0",
-        videoTimelines: {},
-        videoRelayPath: "",
-        videoCurrentSeqNum: 0,
-        videoLoading: false
-    };
-    var earliestStart = -1;
-    var latestEnd = -1;
-    var ruleList = [];
-    var ranges = [];
-    var collected = {};
-
-    var list = action.videoList || [];
-    for (var i = 0; i < list.length; i++) {
-        var record = list[i];
-        if (i === 0) {
-            updates.videoRelayPath = record.relayPath;
-            updates.videoTitle = record.fileName;
-        }
-        var start = record.startTimestamp * 1000 + record.startMilliSecond;
-        var end = record.endTimestamp * 1000 + record.endMilliSecond;
-        record.videoStartTimestamp = start;
-        record.videoEndTimestamp = end;
-        ranges.push(createTimeRange(truncTimestamp(start), truncTimestamp(end), record.jsonRules));
-
-        if (earliestStart === -1 || start < earliestStart) {
-            earliestStart = start;
-            updates.videoStartTimestamp = start;
-            updates.videoCurrentTimestamp = start;
-            updates.videoPlayTimestamp = start;
-            updates.videoCurrentLocaleText = record.startLocaleText;
-            updates.videoStartLocaleText = record.startLocaleText;
-        }
-        if (latestEnd === -1 || end > latestEnd) {
-            latestEnd = end;
-            updates.videoEndTimestamp = end;
-            updates.videoEndLocaleText = record.endLocaleText;
-        }
-
-        var timelines = record.timelines || {};
-        for (var rule in timelines) {
-            if (ruleList.indexOf(rule) < 0)
-                ruleList.push(rule);
-            if (!has(collected, rule))
-                collected[rule] = { records: [] };
-            var records = timelines[rule].records || [];
-            for (var r = 0; r < records.length; r++)
-                collected[rule].records.push(records[r]);
-        }
-    }
-
-    updates.videoJsonRuleList = ruleList;
-    var videoTimelines = truncVideoTimelines(collected, earliestStart, latestEnd);
-
-    // Overlapping files keep separate ranges: their common seconds get two
-    // sequence numbers.
-    sortTimeRange(ranges);
-    var table = seqNumTableCreate(ranges);
-    addSeqNumberToTimelines(videoTimelines, table);
-    filterTimelineRecordWithInvalidSeqNum(videoTimelines);
-
-    updates.videoTimelines = videoTimelines;
-    updates.videoTimelineSeqCount = table.seqCount;
-    updates.videoSeqNumTable = table;
-    if (ranges.length > 0)
-        updates.videoJsonRules = ranges[0].jsonRules;
-
+    var updates = ImportedVideo.videoStateOf(action.videoList || []);
+    var rules = updates.videoJsonRuleList;
     var next = assign({}, abortManualCounter(state), updates);
-    return selectRule(next, { rule: ruleList.length > 0 ? ruleList[0] : "" });
+    return selectRule(next, { rule: rules.length > 0 ? rules[0] : "" });
 }
 
 var playPauseTransitions = {
