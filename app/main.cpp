@@ -8,6 +8,7 @@ int main(int argc, char *argv[])
     Startup::prepareProcess();
     // The native QML types are registered inside this constructor.
     QApplication app(argc, argv);
+    Startup::chooseSceneGraphBackend();
     Startup::addLibraryPaths();
 
     auto *view = new AppView();

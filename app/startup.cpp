@@ -5,10 +5,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QOpenGLContext>
 #include <QQmlEngine>
 #include <QQmlFileSelector>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QUrl>
+#include <QtDebug>
 
 namespace Startup {
 
@@ -21,6 +25,17 @@ void prepareProcess()
     QCoreApplication::setOrganizationDomain("arvelo.example");
     QCoreApplication::setApplicationName("Countproof");
     QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, true);
+}
+
+void chooseSceneGraphBackend()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") || !qEnvironmentVariableIsEmpty("QMLSCENE_DEVICE"))
+        return;
+    QOpenGLContext probe;
+    if (probe.create())
+        return;
+    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    qWarning().noquote() << "No OpenGL context can be made: Qt Quick renders in software";
 }
 
 QString pluginFolder()

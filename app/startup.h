@@ -12,6 +12,11 @@ namespace Startup {
 // must be in place before the application object is constructed.
 void prepareProcess();
 
+// Qt Quick's software renderer where no OpenGL context can be made (a
+// remote session, a machine without a GPU driver), unless a renderer was
+// chosen through the environment. Needs the application object.
+void chooseSceneGraphBackend();
+
 // Library search paths: the working directory and the plug-in folder.
 void addLibraryPaths();
 
