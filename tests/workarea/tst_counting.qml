@@ -51,6 +51,13 @@ TestCase {
         return program.find(objectName).text;
     }
 
+    // The pointer on a blank spot, so that no hover look is in a picture.
+    function picture(name) {
+        mouseMove(program.window.contentItem, 10, 600);
+        waitForRendering(program.window.contentItem);
+        program.shot(name);
+    }
+
     function keys() {
         tryVerify(program.activate);
     }
@@ -86,8 +93,7 @@ TestCase {
         tryCompare(StoreProvider, "videoStatus", "Ready", 20000);
         waitForSecond(second(start));
         compare(StoreProvider.currentRule, "Door@Counting");
-        waitForRendering(program.window.contentItem);
-        program.shot("workarea-video-loaded");
+        picture("workarea-video-loaded");
     }
 
     function test_3_countingKeysAndResets() {
@@ -182,8 +188,7 @@ TestCase {
         keyClick(Qt.Key_Down);
         var shown = text("runningAccuracy");
         verify(shown !== "0.00%", shown);
-        waitForRendering(program.window.contentItem);
-        program.shot("workarea-validation");
+        picture("workarea-validation");
 
         var target = SampleFiles.folder + "/validation.csv";
         DialogDriver.reset();

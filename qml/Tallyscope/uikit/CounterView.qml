@@ -1,4 +1,5 @@
 import QtQuick 2.9
+import QtQuick.Window 2.2
 import Tallyscope.fonts 1.0
 import Tallyscope.store 1.0
 import Tallyscope.actions 1.0
@@ -54,8 +55,8 @@ Item {
                 Image {
                     width: 40
                     height: 40
-                    fillMode: Image.Pad
                     source: "../assets/ic_work_camera.svg"
+                    sourceSize: Qt.size(40 * Screen.devicePixelRatio, 40 * Screen.devicePixelRatio)
                 }
                 Item { width: 50; height: 1 }
                 CounterNumber { objectName: "cameraCurrentIn"; text: StoreProvider.counterCurrentIn }
@@ -76,9 +77,9 @@ Item {
                 Image {
                     width: 40
                     height: 40
-                    fillMode: Image.Pad
                     anchors.verticalCenter: parent.verticalCenter
                     source: "../assets/ic_work_manual_count.svg"
+                    sourceSize: Qt.size(40 * Screen.devicePixelRatio, 40 * Screen.devicePixelRatio)
                 }
                 Item { width: 50; height: 1 }
                 ManualCounter {
