@@ -7,8 +7,9 @@ import Tallyscope.actions 1.0
 import Tallyscope.reducers 1.0
 
 // The application's store assembled as main assembles it (counter, video,
-// session, system, then the synchronising middleware; the real reducer; Actions wired
-// to its dispatch), over stand-ins registered in ObjectStore first.
+// session, system, then the synchronising middleware; the real reducer;
+// Actions wired to its dispatch), over stand-ins registered in ObjectStore
+// first.
 // One chain per test file: StoreProvider only follows the store it mirrors.
 Item {
     id: chain
