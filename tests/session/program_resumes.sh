@@ -6,9 +6,10 @@
 #
 #   program_resumes.sh <countproof> <countproof-samplegen>
 #
-# 1. Kill (SIGKILL) more than a second after the last count: "Resume" gives
-#    back every count, and the CSV exported then equals the one exported
-#    just before the kill.
+# 1. Kill (SIGKILL) more than a second after the last count, start it again
+#    with the same recordings on its command line: "Resume" gives back every
+#    count, and the CSV exported then equals the one exported just before
+#    the kill.
 # 2. Kill in the middle of a session write (the write-fault hook ends the
 #    process after part of the file): the session written before is intact.
 set -u
@@ -68,8 +69,9 @@ has_window() { [ -n "$(window_named "$1")" ]; }
 
 focus_main() { xdotool windowfocus --sync "$(window_named Countproof)" 2>/dev/null; }
 
+# start [FILE...]: the files are imported from the command line.
 start() {
-    "$program" >"$work/log" 2>&1 &
+    "$program" "$@" >"$work/log" 2>&1 &
     pid=$!
     until_true 30 has_window Countproof || fail "the window did not open"
     until_true 10 grep -q "Open Main Window" "$work/log" || fail "the store was not built"
@@ -150,8 +152,8 @@ kill -KILL "$pid"
 wait "$pid" 2>/dev/null
 pid=
 
-start
-import_files "\"$work/b.mp4\" \"$work/a.mp4\""   # the same recordings, the other order
+# The same recordings on the command line, in the other order.
+start "$work/b.mp4" "$work/a.mp4"
 resume_saved_session
 import -window root -crop 1024x768+0+0 "$shots/program-resumed.png"
 export_csv "$work/after.csv"
@@ -180,8 +182,7 @@ pid=
 [ "$status" -eq 137 ] || fail "the program ended with $status, not by SIGKILL"
 grep -q "write fault injected" "$work/log" || fail "the fault hook did not run"
 
-start
-import_files "\"$work/c.mp4\""
+start "$work/c.mp4"
 resume_saved_session
 export_csv "$work/after2.csv"
 diff "$work/before2.csv" "$work/after2.csv" || fail "the session written before the interrupted write was not intact"
