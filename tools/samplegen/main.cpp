@@ -7,6 +7,7 @@
 #include "framepainter.h"
 #include "grain.h"
 #include "moovfirst.h"
+#include "timedmetadata.h"
 #include "recordingformat.h"
 #include "recordingwriter.h"
 
@@ -50,6 +51,7 @@ struct Options
     int bitrateKbit = 0;  // 0: constant quality
     int countScale = 1;   // people the camera counts per counted crossing
     bool moovFirst = false;
+    int metadataBytes = 0;  // 0: samples as they come
 };
 
 struct TruthRow
@@ -151,6 +153,9 @@ QString parseOptions(const QCommandLineParser &parser, Options *o)
     if (!ok || o->countScale < 1)
         return "--count-scale takes a whole number from 1 to 2147483647";
     o->moovFirst = parser.isSet("moov-first");
+    o->metadataBytes = parser.value("metadata-size").toInt(&ok);
+    if (!ok || o->metadataBytes < 0 || o->metadataBytes > (64 << 20))
+        return "--metadata-size takes bytes from 0 to 67108864";
     return QString();
 }
 
@@ -224,6 +229,8 @@ int generate(const Options &o)
     ws.fps = o.scene.fps;
     ws.preset = o.preset.toStdString();
     ws.bitrateKbit = o.bitrateKbit;
+    ws.metadataBytes = o.metadataBytes;
+    ws.timedMetadata = o.metadataBytes > 0xffff;
     ws.creationTime = o.startMs / 1000;
     RecordingWriter writer;
     Grain grain(o.grain, o.scene.seed);
@@ -263,6 +270,8 @@ int generate(const Options &o)
         }
     }
     ok = ok && writer.finish(&error);
+    if (ok && ws.timedMetadata)
+        ok = toTimedMetadataTrack(ws.path, &error);
 
     std::map<std::string, std::string> userData;
     if (o.rules)
@@ -337,6 +346,9 @@ int main(int argc, char *argv[])
                         "2147483647).", "N", "1"},
         {"moov-first", "Put the movie box before the media data, as cameras that write "
                        "progressively do."},
+        {"metadata-size", "Pad every metadata sample to about this many bytes; above 65535 "
+                          "the track is timed metadata ('mett') instead of timed text.",
+         "BYTES", "0"},
     });
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())

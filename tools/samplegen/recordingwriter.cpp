@@ -87,6 +87,8 @@ void RecordingWriter::cleanUp()
 bool RecordingWriter::open(const WriterSettings &settings, std::string *error)
 {
     cleanUp();
+    m_metadataBytes = settings.metadataBytes;
+    m_timedMetadata = settings.timedMetadata;
     const char *container = endsWith(settings.path, ".3gp") ? "3gp" : "mp4";
     int status = avformat_alloc_output_context2(&m_format, nullptr, container,
                                                 settings.path.c_str());
@@ -213,20 +215,34 @@ bool RecordingWriter::writeVideoFrame(int64_t ptsMs, std::string *error)
     return drainEncoder(error);
 }
 
-bool RecordingWriter::writeMetadata(int64_t ptsMs, int64_t durationMs, const std::string &json,
+bool RecordingWriter::writeMetadata(int64_t ptsMs, int64_t durationMs, const std::string &sample,
                                     std::string *error)
 {
-    if (json.size() > 0xffff)
+    std::string json = sample;
+    if (json.size() < size_t(m_metadataBytes)) {
+        // A JSON object gets a field of filler, so that a reader parses all
+        // of it; other text gets trailing spaces.
+        const std::string filler(size_t(m_metadataBytes) - json.size(), 'x');
+        if (json.size() > 1 && json.front() == '{' && json.back() == '}')
+            json.insert(json.size() - 1, ",\"Padding\":\"" + filler + "\"");
+        else
+            json += std::string(filler.size(), ' ');
+    }
+    const size_t prefix = m_timedMetadata ? 0 : 2;
+    if (!m_timedMetadata && json.size() > 0xffff)
         return fail(error, "metadata sample longer than 65535 bytes");
     AVPacket *pkt = av_packet_alloc();
-    if (!pkt || av_new_packet(pkt, int(json.size() + 2)) < 0) {
+    if (!pkt || av_new_packet(pkt, int(json.size() + prefix)) < 0) {
         av_packet_free(&pkt);
         return fail(error, "out of memory");
     }
-    // Timed-text sample: 16-bit big-endian length, then the UTF-8 text.
-    pkt->data[0] = uint8_t(json.size() >> 8);
-    pkt->data[1] = uint8_t(json.size());
-    std::memcpy(pkt->data + 2, json.data(), json.size());
+    // Timed-text sample: 16-bit big-endian length, then the UTF-8 text;
+    // timed metadata: the text alone.
+    if (prefix) {
+        pkt->data[0] = uint8_t(json.size() >> 8);
+        pkt->data[1] = uint8_t(json.size());
+    }
+    std::memcpy(pkt->data + prefix, json.data(), json.size());
     pkt->stream_index = m_metadata->index;
     pkt->pts = pkt->dts = ptsMs;
     pkt->duration = durationMs;

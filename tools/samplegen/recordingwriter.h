@@ -24,6 +24,8 @@ struct WriterSettings
     int fps = 10;
     std::string preset = "veryfast";
     int bitrateKbit = 0;       // 0: constant quality
+    int metadataBytes = 0;     // pad each metadata sample to this size (0: no padding)
+    bool timedMetadata = false;  // samples as plain JSON, for a 'mett' track made afterwards
     int64_t creationTime = 0;  // seconds since the Unix epoch, for the movie header
 };
 
@@ -54,6 +56,8 @@ private:
     AVFrame *m_frame = nullptr;
     AVPacket *m_packet = nullptr;
     bool m_headerWritten = false;
+    int m_metadataBytes = 0;
+    bool m_timedMetadata = false;
 };
 
 }  // namespace samplegen
