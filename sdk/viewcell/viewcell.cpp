@@ -286,8 +286,11 @@ void ViewCell::advance()
     const qint64 due = dueCameraMs(now);
     DecodedFrame frame;
     bool haveFrame = false;
-    while (m_worker.peek(&head) && head <= due)
-        haveFrame = m_worker.take(&frame);
+    while (m_worker.peek(&head) && head <= due) {
+        // The decoder may have superseded the queue since the peek.
+        if (m_worker.take(&frame))
+            haveFrame = true;
+    }
     if (haveFrame)
         present(std::move(frame));
     if (m_playState != Playing)

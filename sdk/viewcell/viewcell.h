@@ -91,6 +91,11 @@ public:
     QSizeF resolution() const { return m_resolution; }
     QVariantMap stereoCameraInfo() const { return QVariantMap(); }
 
+    // Frames decoded, and decoded frames dropped unseen, since the cell was
+    // made (for measurements).
+    quint64 framesDecoded() const { return m_worker.framesDecoded(); }
+    quint64 framesDropped() const { return m_worker.framesDropped(); }
+
     QAbstractVideoSurface *videoSurface() const { return m_surface; }
     void setVideoSurface(QAbstractVideoSurface *surface);
 
