@@ -1,29 +1,40 @@
-// Plays one recording through the playback cell at speed levels 0 to 3 and
-// reports, per level, camera seconds played per wall second, frames
-// presented per second and the process's CPU use; then decodes the same file
-// with `ffmpeg -f null` for comparison.
+// Plays recordings through the playback cell at speed levels 0 to 3, each
+// from its start to its end, and reports per level: frames decoded and
+// presented, camera seconds played per wall second, the largest gap between
+// presented frames, the process's CPU use and peak memory, and whether the
+// play reached the end as the video middleware expects it (playState
+// stopped, cameraTime within 1000 ms of the video's end). Each recording is
+// also decoded with `ffmpeg -f null` for comparison.
 //
-//   countproof-bench-viewcell [--file REC.mp4] [--seconds N] [--window]
+//   countproof-bench-viewcell [--work DIR] [--only NAME] [--window] [--file REC.mp4]
 //
-// Without --file a 60 s 1280x720 30 fps recording is generated first.
-// --window shows the picture in a VideoOutput (needs a display), so the CPU
-// figures include drawing.
+// Without --file it plays a set of generated recordings (made once in the
+// work folder and kept there): flat 720p30, camera-like 1080p30 at 8 Mbit/s
+// and 4K30 at 20 Mbit/s (sensor grain, so they cost what a camera's files
+// cost to decode), and two small recordings of different lengths whose
+// metadata samples are 3 MB each, for the memory bound. --window shows the
+// picture in a VideoOutput (needs a display), so the figures include drawing.
 #include "recordingformat.h"
 #include "storefixture.h"
 #include "viewcell.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sys/resource.h>
@@ -44,62 +55,120 @@ double cpuSeconds(int who)
            + usage.ru_stime.tv_usec / 1e6;
 }
 
-struct LevelResult
+// Peak resident size since the last reset, in MiB (Linux: VmHWM).
+double peakMiB()
 {
-    double cameraPerWall = 0;
-    double presentedPerSecond = 0;
-    double cpuPercent = 0;
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+QString loadAverage()
+{
+    QFile file("/proc/loadavg");
+    if (!file.open(QIODevice::ReadOnly))
+        return "?";
+    return QString::fromLatin1(file.readAll()).section(' ', 0, 2);
+}
+
+struct Sample
+{
+    QString name;
+    QString size;
+    int fps = 30;
+    int seconds = 20;
+    QStringList extra;
 };
 
-// Plays from the start at the given level for about `seconds` of wall time
-// (less when the recording ends first).
-LevelResult playLevel(ViewCell *cell, const Recording &rec, int level, double seconds)
+struct LevelResult
+{
+    quint64 decoded = 0;
+    quint64 dropped = 0;
+    int presented = 0;
+    double cameraPerWall = 0;
+    double largestGapMs = 0;
+    double cpuPercent = 0;
+    double wallSeconds = 0;
+    double peak = 0;
+    int endState = -1;
+    qint64 endDistanceMs = 0;  // the video's end minus the last cameraTime
+    bool endReached = false;
+};
+
+// Plays the recording from its start at one level until the cell stops (or
+// a generous timeout passes).
+LevelResult playLevel(ViewCell *cell, const Recording &rec, int level)
 {
     cell->Stop();
     cell->setStartTimestamp(double(rec.startMs));
-    cell->setEndTimestamp(double(rec.endMs() + 1000));
+    cell->setEndTimestamp(double(rec.endMs() + 1000));  // as the program binds it
     cell->setPlayspeed(level);
 
+    const double nominal = double(rec.endMs() - rec.startMs) / 1000.0 / std::pow(2.0, level);
     QEventLoop loop;
     QElapsedTimer wall;
     qint64 firstCamera = -1, lastCamera = -1;
-    double firstWall = 0, lastWall = 0, firstCpu = 0, lastCpu = 0;
+    double firstWall = 0, lastWall = 0, largestGap = 0;
     int presented = 0;
     auto frame = QObject::connect(cell, &ViewCell::oneFramePresented, [&](double cameraTime) {
-        const double now = wall.nsecsElapsed() / 1e9;
+        const double now = wall.nsecsElapsed() / 1e6;
         if (firstCamera < 0) {
             firstCamera = qint64(cameraTime);
             firstWall = now;
-            firstCpu = cpuSeconds(RUSAGE_SELF);
+        } else {
+            largestGap = std::max(largestGap, now - lastWall);
         }
         lastCamera = qint64(cameraTime);
         lastWall = now;
-        lastCpu = cpuSeconds(RUSAGE_SELF);
         ++presented;
     });
     auto ended = QObject::connect(cell, &ViewCell::playStateChanged, [&] {
         if (cell->playState() == ViewCell::Stopped)
             loop.quit();
     });
-    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    QTimer::singleShot(int((nominal * 4 + 30) * 1000), &loop, &QEventLoop::quit);
+
+    resetPeak();
+    const quint64 decodedBefore = cell->framesDecoded();
+    const quint64 droppedBefore = cell->framesDropped();
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     wall.start();
     cell->Play();
     loop.exec();
+    const double seconds = wall.nsecsElapsed() / 1e9;
+
+    LevelResult r;
+    r.wallSeconds = seconds;
+    r.cpuPercent = 100.0 * (cpuSeconds(RUSAGE_SELF) - cpuBefore) / seconds;
+    r.decoded = cell->framesDecoded() - decodedBefore;
+    r.dropped = cell->framesDropped() - droppedBefore;
+    r.presented = presented;
+    r.largestGapMs = largestGap;
+    r.peak = peakMiB();
+    r.endState = cell->playState();
+    r.endDistanceMs = rec.endMs() - qint64(cell->cameraTime());
+    r.endReached = r.endState == ViewCell::Stopped && std::llabs(r.endDistanceMs) <= 1000;
     QObject::disconnect(frame);
     QObject::disconnect(ended);
     cell->Stop();
-
-    LevelResult r;
-    const double span = lastWall - firstWall;
-    if (presented > 1 && span > 0) {
-        r.cameraPerWall = (lastCamera - firstCamera) / 1000.0 / span;
-        r.presentedPerSecond = (presented - 1) / span;
-        r.cpuPercent = 100.0 * (lastCpu - firstCpu) / span;
-    }
+    if (presented > 1 && lastWall > firstWall)
+        r.cameraPerWall = (lastCamera - firstCamera) / (lastWall - firstWall);
     return r;
 }
 
-void ffmpegNull(const QString &file, int frames)
+void ffmpegNull(const QString &file, int frames, int fps)
 {
     const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer wall;
@@ -109,12 +178,65 @@ void ffmpegNull(const QString &file, int frames)
     const double seconds = wall.nsecsElapsed() / 1e9;
     const double cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
     if (code != 0) {
-        std::printf("ffmpeg -f null: failed (%d)\n", code);
+        std::printf("  ffmpeg -f null: failed (%d)\n", code);
         return;
     }
-    std::printf("ffmpeg -f null   %6.1f fps decoded  %6.2f s wall  %6.2f s CPU  "
-                "(%.0f %% of one core; %.1f s of 30 fps video per CPU second)\n",
-                frames / seconds, seconds, cpu, 100.0 * cpu / seconds, frames / 30.0 / cpu);
+    std::printf("  ffmpeg -f null: %.1f fps decoded (%.1fx real time), %.0f %% of one core\n",
+                frames / seconds, frames / double(fps) / seconds, 100.0 * cpu / seconds);
+}
+
+// The recording at `path` as the bench plays it.
+bool describe(const QString &path, Recording *rec, QSize *size)
+{
+    clipscan::RecordingDemuxer demuxer;
+    std::string why;
+    if (!demuxer.open(path.toStdString(), &why)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(path), why.c_str());
+        return false;
+    }
+    const AVStream *video = demuxer.formatContext()->streams[demuxer.videoStream()];
+    rec->path = path;
+    rec->startMs = demuxer.info().clock.firstSampleMs;
+    rec->fps = video->avg_frame_rate.num > 0 ? int(std::lround(av_q2d(video->avg_frame_rate)))
+                                             : 30;
+    rec->frames = int(video->nb_frames);
+    *size = QSize(video->codecpar->width, video->codecpar->height);
+    return rec->frames > 0;
+}
+
+bool play(ViewCell *cell, const QString &name, const Recording &rec, QSize size,
+          const QString &store)
+{
+    QDir(store).removeRecursively();
+    if (!addToStore(store, rec.path, 0, rec.startMs, rec.endMs()))
+        return false;
+    cell->setRelayPath(store);
+
+    const double seconds = rec.frames / double(rec.fps);
+    std::printf("\n%s: %s, %dx%d, %d frames at %d fps, %.0f s, %.1f Mbit/s, %.0f MB\n",
+                qPrintable(name), qPrintable(QFileInfo(rec.path).fileName()), size.width(),
+                size.height(), rec.frames,
+                rec.fps, seconds, QFileInfo(rec.path).size() * 8 / seconds / 1e6,
+                QFileInfo(rec.path).size() / 1e6);
+    std::printf("  level speed  decoded presented dropped  camera s/wall s  largest gap  "
+                "CPU %% of one core  peak MiB  end\n");
+    for (int level = 0; level <= 3; ++level) {
+        const LevelResult r = playLevel(cell, rec, level);
+        const QString end = r.endReached
+                                ? QString("reached (stopped, %1 ms before the end)")
+                                      .arg(r.endDistanceMs)
+                                : QString("MISSED (playState %1, %2 ms before the end)")
+                                      .arg(r.endState)
+                                      .arg(r.endDistanceMs);
+        std::printf("  %5d %4.0fx %8llu %9d %7llu %16.2f %9.0f ms %18.0f %9.1f  %s\n", level,
+                    std::pow(2.0, level), (unsigned long long)r.decoded, r.presented,
+                    (unsigned long long)r.dropped, r.cameraPerWall, r.largestGapMs,
+                    r.cpuPercent, r.peak, qPrintable(end));
+        std::fflush(stdout);
+    }
+    ffmpegNull(rec.path, rec.frames, rec.fps);
+    std::fflush(stdout);
+    return true;
 }
 
 }  // namespace
@@ -125,47 +247,17 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOptions({
-        {"file", "Recording to play (default: a generated 60 s 720p 30 fps one).", "FILE"},
-        {"seconds", "Wall seconds per speed level.", "N", "6"},
+        {"file", "Play this recording instead of the generated set.", "FILE"},
+        {"work", "Folder for the generated recordings (kept between runs).", "DIR",
+         QDir::temp().filePath("countproof-bench-viewcell")},
+        {"only", "Play only the generated recordings whose name contains this text.", "TEXT"},
         {"window", "Show the picture in a VideoOutput."},
     });
     parser.process(app);
-    const double seconds = parser.value("seconds").toDouble();
 
-    QTemporaryDir dir;
-    const qint64 start = QDateTime::fromString("2017-07-18T05:58:38.400Z", Qt::ISODateWithMs)
-                             .toMSecsSinceEpoch();
-    Recording rec;
-    QString error;
-    if (parser.isSet("file")) {
-        rec.path = parser.value("file");
-        clipscan::RecordingDemuxer demuxer;
-        std::string why;
-        if (!demuxer.open(rec.path.toStdString(), &why)) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(rec.path), why.c_str());
-            return 1;
-        }
-        const AVStream *video = demuxer.formatContext()->streams[demuxer.videoStream()];
-        rec.startMs = demuxer.info().clock.firstSampleMs;
-        rec.fps = video->avg_frame_rate.num > 0
-                      ? int(std::lround(av_q2d(video->avg_frame_rate)))
-                      : 30;
-        rec.frames = int(video->nb_frames);
-    } else {
-        if (qEnvironmentVariableIsEmpty("COUNTPROOF_SAMPLEGEN"))
-            qputenv("COUNTPROOF_SAMPLEGEN",
-                    (QCoreApplication::applicationDirPath() + "/countproof-samplegen").toUtf8());
-        std::printf("generating a 60 s 1280x720 30 fps recording...\n");
-        std::fflush(stdout);
-        if (!makeRecording(dir.filePath("bench.mp4"), start, 60, 30, "1280x720",
-                           {"--preset", "veryfast"}, &rec, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-    }
-    const QString store = dir.filePath("recording");
-    if (!addToStore(store, rec.path, 0, rec.startMs, rec.endMs()))
-        return 1;
+    const QString work = parser.value("work");
+    QDir().mkpath(work);
+    const QString store = QDir(work).filePath("recording");
 
     // In a window the cell is this program's own class, registered under a
     // name of its own, so that it can be driven directly.
@@ -191,17 +283,65 @@ int main(int argc, char *argv[])
         view.show();
         cell = qobject_cast<ViewCell *>(root->property("cell").value<QObject *>());
     }
-    cell->setRelayPath(store);
 
-    std::printf("%s, %.0f s per level, %s\n", qPrintable(rec.path), seconds,
+    std::printf("%d cores, load average %s at the start, %s\n", QThread::idealThreadCount(),
+                qPrintable(loadAverage()),
                 parser.isSet("window") ? "VideoOutput in a window" : "no surface");
-    std::printf("level  speed  camera s / wall s  presented / s  CPU %% of one core\n");
-    for (int level = 0; level <= 3; ++level) {
-        const LevelResult r = playLevel(cell, rec, level, seconds);
-        std::printf("%5d  %4.0fx  %17.2f  %13.1f  %17.1f\n", level, std::pow(2.0, level),
-                    r.cameraPerWall, r.presentedPerSecond, r.cpuPercent);
-        std::fflush(stdout);
+
+    if (parser.isSet("file")) {
+        Recording rec;
+        QSize size;
+        if (!describe(parser.value("file"), &rec, &size)
+            || !play(cell, "recording", rec, size, store))
+            return 1;
+        std::printf("\nload average %s at the end\n", qPrintable(loadAverage()));
+        return 0;
     }
-    ffmpegNull(rec.path, rec.frames);
+
+    if (qEnvironmentVariableIsEmpty("COUNTPROOF_SAMPLEGEN"))
+        qputenv("COUNTPROOF_SAMPLEGEN",
+                (QCoreApplication::applicationDirPath() + "/countproof-samplegen").toUtf8());
+    const QList<Sample> samples{
+        {"720p30 flat", "1280x720", 30, 20, {"--preset", "veryfast"}},
+        {"1080p30 8 Mbit/s grain", "1920x1080", 30, 20,
+         {"--preset", "veryfast", "--grain", "8", "--bitrate", "8000"}},
+        {"4K30 20 Mbit/s grain", "3840x2160", 30, 10,
+         {"--preset", "veryfast", "--grain", "8", "--bitrate", "20000"}},
+        {"3 MB metadata samples 10 s", "320x240", 5, 10, {"--metadata-size", "3000000"}},
+        {"3 MB metadata samples 30 s", "320x240", 5, 30, {"--metadata-size", "3000000"}},
+    };
+    const qint64 start = QDateTime::fromString("2017-07-18T05:58:38.400Z", Qt::ISODateWithMs)
+                             .toMSecsSinceEpoch();
+    for (const Sample &sample : samples) {
+        if (parser.isSet("only") && !sample.name.contains(parser.value("only")))
+            continue;
+        QString fileName = sample.name;
+        fileName.replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
+        const QString path = QDir(work).filePath(fileName + ".mp4");
+        if (!QFileInfo::exists(path)) {
+            std::printf("\ngenerating %s...\n", qPrintable(path));
+            std::fflush(stdout);
+            // The generator's encoder runs on one thread: 4K takes a while.
+            QProcess generator;
+            generator.setProcessChannelMode(QProcess::ForwardedChannels);
+            generator.start(qEnvironmentVariable("COUNTPROOF_SAMPLEGEN"),
+                            QStringList{"--out", path + ".part.mp4", "--start",
+                                        QDateTime::fromMSecsSinceEpoch(start, Qt::UTC)
+                                            .toString(Qt::ISODateWithMs),
+                                        "--duration", QString::number(sample.seconds), "--fps",
+                                        QString::number(sample.fps), "--size", sample.size}
+                                + sample.extra);
+            if (!generator.waitForFinished(-1) || generator.exitCode() != 0
+                || !QFile::rename(path + ".part.mp4", path)) {
+                std::fprintf(stderr, "cannot generate %s\n", qPrintable(path));
+                return 1;
+            }
+        }
+        Recording rec;
+        QSize size;
+        if (!describe(path, &rec, &size) || !play(cell, sample.name, rec, size, store))
+            return 1;
+    }
+    std::printf("\nload average %s at the end\n", qPrintable(loadAverage()));
     return 0;
 }
