@@ -2,6 +2,7 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     // The native QML types are registered inside this constructor.
     QApplication app(argc, argv);
     Startup::chooseSceneGraphBackend();
+    app.setWindowIcon(QIcon(QStringLiteral(":/Tallyscope/assets/app_icon.svg")));
     Startup::addLibraryPaths();
 
     auto *view = new AppView();

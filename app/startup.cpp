@@ -40,7 +40,12 @@ void chooseSceneGraphBackend()
 
 QString pluginFolder()
 {
-    return QStringLiteral(COUNTPROOF_PLUGIN_DIR);
+    // The build machine's folder; an installed program that runs where that
+    // folder is gone takes the copy installed beside it.
+    const QString built = QStringLiteral(COUNTPROOF_PLUGIN_DIR);
+    if (QFileInfo(built).isDir() || !QCoreApplication::instance())
+        return built;
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../lib/countproof/plugins"));
 }
 
 void addLibraryPaths()

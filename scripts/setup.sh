@@ -13,7 +13,7 @@ packages=(
   qml-module-qtquick-layouts qml-module-qtgraphicaleffects qml-module-qtquick-dialogs
   qml-module-qtcharts qml-module-qtmultimedia qml-module-qt-labs-settings qml-module-qttest
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg libsimdjson-dev
-  fonts-roboto xvfb xauth libgl1-mesa-dri imagemagick libqt5svg5 xdotool
+  fonts-roboto xvfb xauth libgl1-mesa-dri imagemagick libqt5svg5 xdotool desktop-file-utils
 )
 
 as_root() {
