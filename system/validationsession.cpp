@@ -108,8 +108,8 @@ QString ValidationSession::read(const QString &key) const
         return QString();
     }
     if (file.size() > maxFileSize) {
-        qWarning().noquote() << "Validation session ignored:" << path << "is too large ("
-                             << file.size() << "bytes)";
+        qWarning().noquote() << "Validation session ignored:" << path
+                             << QStringLiteral("is too large (%1 bytes)").arg(file.size());
         return QString();
     }
     // Read at most one byte past the limit: a file that grows meanwhile (or

@@ -12,6 +12,9 @@
 #    the kill.
 # 2. Kill in the middle of a session write (the write-fault hook ends the
 #    process after part of the file): the session written before is intact.
+# 3. A truncated, empty, binary or oversized session file gives a warning
+#    and a normal import; so does none for recordings with another
+#    modification time.
 set -u
 program=$1
 samplegen=$2
@@ -135,6 +138,7 @@ args=(--duration 20 --fps 5 --size 320x240 --people 6 --flow-path)
 
 # ---- 1. SIGKILL in the middle of a validation ------------------------------
 echo "1. kill during a validation"
+export XDG_DATA_HOME="$work/data1"
 start
 import_files "\"$work/a.mp4\" \"$work/b.mp4\""
 start_validation
@@ -161,6 +165,9 @@ diff "$work/before.csv" "$work/after.csv" || fail "the CSV after Resume differs"
 kill -TERM "$pid"
 wait "$pid" 2>/dev/null
 pid=
+session_file=$(ls "$XDG_DATA_HOME"/Arvelo/Countproof/validation-*.json)
+[ -s "$session_file" ] || fail "no session file kept after the export"
+cp "$session_file" "$work/session.json"
 
 # ---- 2. SIGKILL in the middle of a session write ---------------------------
 echo "2. kill during a session write"
@@ -189,5 +196,37 @@ diff "$work/before2.csv" "$work/after2.csv" || fail "the session written before 
 kill -TERM "$pid"
 wait "$pid" 2>/dev/null
 pid=
+
+# ---- 3. Unusable session files and changed recordings ----------------------
+echo "3. unusable session files"
+export XDG_DATA_HOME="$work/data1"
+
+# A normal import of a.mp4 and b.mp4: no resume dialog.
+import_without_resume() {
+    start "$work/a.mp4" "$work/b.mp4"
+    until_true 30 is_blue "${validate_seen[@]}" || fail "$1: the import did not finish"
+    sleep 0.5
+    ! is_blue "${resume_seen[@]}" || fail "$1: a session was offered"
+    kill -TERM "$pid"
+    wait "$pid" 2>/dev/null
+    pid=
+}
+
+for kind in truncated empty binary oversized; do
+    case $kind in
+        truncated) head -c 100 "$work/session.json" >"$session_file" ;;
+        empty) : >"$session_file" ;;
+        binary) cp "$work/a.mp4" "$session_file" ;;
+        oversized) head -c 16777217 /dev/zero | tr '\0' ' ' >"$session_file" ;;
+    esac
+    import_without_resume "$kind"
+    grep -q "Validation session ignored" "$work/log" || fail "$kind: no warning in the log"
+    echo "  $kind:$(grep "Validation session ignored" "$work/log" | sed 's/.*validation-[0-9a-f]*\.json//')"
+done
+
+# The good session again, but b.mp4 has been touched since.
+cp "$work/session.json" "$session_file"
+touch -d "2020-01-01 12:00" "$work/b.mp4"
+import_without_resume "changed modification time"
 
 echo "PASS"
