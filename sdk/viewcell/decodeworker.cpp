@@ -153,8 +153,12 @@ bool DecodeWorker::queueFrame(DecodedFrame &&frame)
         if (late) {
             // Everything queued is older, so later still: shown, it would
             // only hold the picture back.
-            m_dropped += m_queue.size();
-            m_queue.clear();
+            const auto superseded = std::remove_if(m_queue.begin(), m_queue.end(),
+                                                   [](const DecodedFrame &queued) {
+                                                       return !queued.startsStretch;
+                                                   });
+            m_dropped += quint64(m_queue.end() - superseded);
+            m_queue.erase(superseded, m_queue.end());
         }
         m_space.wait(lock, [this] { return stopping() || m_queue.size() < QueueCapacity; });
         if (stopping())
@@ -265,6 +269,7 @@ void DecodeWorker::run(PlaybackPlan plan)
                     out.positionMs = ms - fileStartMs;
                     out.frame = videoFrame(frame.get(), m_yuvAccepted.load(), &state.sws);
                     out.metadata = metadata.at(ms);
+                    out.startsStretch = !state.delivered || ms - state.lastMs > StretchGapMs;
                     state.delivered = true;
                     state.lastMs = ms;
                     state.fallback.reset();

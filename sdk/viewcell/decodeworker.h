@@ -23,12 +23,17 @@
 
 namespace viewcell {
 
+// A frame further than this (camera time) from the one before it starts a
+// new stretch of recording: the next file after a gap.
+constexpr qint64 StretchGapMs = 1000;
+
 struct DecodedFrame
 {
     qint64 cameraMs = 0;
     qint64 positionMs = 0;  // time since the first sample of its file
     QVideoFrame frame;
     MetadataPtr metadata;   // latest sample at or before cameraMs; null when none
+    bool startsStretch = false;  // first of the play, or first after a gap
 };
 
 // Milliseconds of a monotonic clock shared by the presenter and the decoder.
@@ -85,9 +90,10 @@ public:
     bool atEnd() const;
     // The clock that frames are presented by. A decoded frame that is late
     // by it supersedes the late frames still queued (the presenter would
-    // only skip them); the newest frame is always queued, so the presenter
-    // has a picture whenever one has been decoded, and the last frame of a
-    // play is never lost.
+    // only skip them), except the first frame of a stretch, which is always
+    // shown; the newest frame is always queued, so the presenter has a
+    // picture whenever one has been decoded, and the last frame of a play is
+    // never lost.
     void setClock(const PlayClock &clock);
     // Whether planar YUV 4:2:0 frames may be handed out as they are decoded;
     // otherwise frames are converted to 32-bit RGB.

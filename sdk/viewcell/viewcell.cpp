@@ -18,7 +18,7 @@ namespace {
 // A frame further ahead of the play clock than this starts a new stretch of
 // recording (the next file after a gap): it is shown at once instead of
 // after the gap's length of waiting.
-constexpr qint64 GapMs = 1000;
+constexpr qint64 GapMs = StretchGapMs;
 // Presentation rate limit (about 60 per second). At high speed frames are
 // skipped rather than presented and signalled faster than anyone can watch.
 constexpr double MinPresentIntervalMs = 15.0;
