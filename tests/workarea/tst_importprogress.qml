@@ -57,10 +57,12 @@ TestCase {
         var spinner = program.find("loadingSpinner");
         var picture = grabImage(program.window.contentItem);
         var centre = spinner.mapToItem(program.window.contentItem, spinner.width / 2, spinner.height / 2);
+        // The picture has device pixels.
+        var ratio = picture.width / program.window.contentItem.width;
         var blue = 0;
         for (var x = -25; x <= 25; x++) {
             for (var y = -25; y <= 25; y++) {
-                var pixel = picture.pixel(centre.x + x, centre.y + y);
+                var pixel = picture.pixel(Math.round((centre.x + x) * ratio), Math.round((centre.y + y) * ratio));
                 // The brand blue, give or take the edges' smoothing.
                 if (Math.abs(pixel.r - 0x30 / 255) < 0.06 && Math.abs(pixel.g - 0x7F / 255) < 0.06
                         && Math.abs(pixel.b - 0xC6 / 255) < 0.06)

@@ -1,4 +1,5 @@
 import QtQuick 2.9
+import QtQuick.Window 2.2
 import QtGraphicalEffects 1.0
 
 // The import spinner: 30 frames drawn side by side into one strip, played
@@ -16,6 +17,10 @@ Item {
             urls.push(Qt.resolvedUrl("../assets/animation_loading38px_" + (i < 10 ? "0" : "") + i + ".svg"));
         return urls;
     }
+
+    // The canvas paints at the screen's pixel ratio, so its picture holds
+    // that many pixels per frame pixel.
+    readonly property real pixelRatio: Screen.devicePixelRatio
 
     implicitWidth: frameSize
     implicitHeight: frameSize
@@ -51,8 +56,8 @@ Item {
         width: spinner.frameSize
         height: spinner.frameSize
         frameCount: spinner.frameCount
-        frameWidth: spinner.frameSize
-        frameHeight: spinner.frameSize
+        frameWidth: Math.round(spinner.frameSize * spinner.pixelRatio)
+        frameHeight: Math.round(spinner.frameSize * spinner.pixelRatio)
         frameRate: 30
         interpolate: false
         running: spinner.running
