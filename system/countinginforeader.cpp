@@ -64,7 +64,7 @@ std::string_view toStringView(const simdjson::dom::element &value)
 // word after a number's value is a type word, never 0 or 1 << 63. So the
 // pairs can be checked without telling words apart, four at a time where the
 // processor has AVX2: a busy packet's tape is some 250 words, and a branchy
-// walk over them cost a sixth of the parse.
+// walk over them cost a seventh of the parse.
 bool floatingZeroAt(const uint64_t *tape, uint64_t i)
 {
     return (tape[i] << 1) == 0 && (tape[i - 1] >> 56) == 'd';
