@@ -150,6 +150,14 @@ TestCase {
         compare(readSession().timelines[rule].totalOut, 1);
         compare(readSession().timelines[rule].records,
                 chain.state().manualCounterTimelines[rule].records);
+
+        // The wall clock set back an hour right after a write: the next
+        // change still reaches the file within a second.
+        clock.time -= 3600000;
+        Actions.incManualCounter("out");
+        compare(readSession().timelines[rule].totalOut, 1);
+        clock.advance(1000);
+        compare(readSession().timelines[rule].totalOut, 2);
     }
 
     function test_resumeBringsBackEveryCount() {

@@ -70,7 +70,9 @@ function create(provider, ObjectStore, clock) {
                 dirty = true;
                 if (timer !== null)
                     return;
-                var wait = lastWrite + writeInterval - clock.now();
+                // Bounded: a wall clock set back must not hold a write for
+                // as long as it went back.
+                var wait = Math.min(writeInterval, lastWrite + writeInterval - clock.now());
                 if (wait <= 0)
                     write();
                 else
