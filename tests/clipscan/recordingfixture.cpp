@@ -62,14 +62,17 @@ ReadResult readRecording(const QString &path)
         p.dayLightSaving = packet->dayLightSaving;
         p.size = packet->size;
         if (packet->kind == ClipscanKindMetadata) {
-            // The text must end with its NUL within the packet's bytes.
+            // The text must end with its NUL within the packet's bytes, and
+            // the 64 bytes of padding that the import's parser reads must
+            // follow it there.
             const char *text = reinterpret_cast<const char *>(packet->buffer) + packet->payloadOffset;
+            const char *end = reinterpret_cast<const char *>(packet->buffer) + packet->size;
             const void *nul = packet->payloadOffset < packet->size
                                   ? std::memchr(text, 0, packet->size - packet->payloadOffset)
                                   : nullptr;
             if (nul)
                 p.text = QByteArray(text, int(static_cast<const char *>(nul) - text));
-            else
+            if (!nul || end - (static_cast<const char *>(nul) + 1) < 64)
                 result.textOverrun = true;
         }
         result.packets.append(p);

@@ -30,7 +30,7 @@ struct ReadResult
     QVector<ReadPacket> packets;
     int32_t endStatus = 0;  // the readPacket result that ended reading
     int nullPackets = 0;
-    bool textOverrun = false;  // a metadata text without its NUL inside size + 1
+    bool textOverrun = false;  // a metadata text without its NUL and 64 bytes after it inside size
 };
 
 // Path of the generator (env COUNTPROOF_SAMPLEGEN).
