@@ -10,6 +10,7 @@ import Tallyscope.actions 1.0
 // differ from the camera's.
 Item {
     id: timelineView
+    objectName: "timelineView"
 
     implicitWidth: 962
     implicitHeight: 92
@@ -166,6 +167,8 @@ Item {
 
         // A thin mark with a wider target around it.
         Item {
+            objectName: "disagreementMark"
+            readonly property int seqNum: modelData.seqNum
             x: timelineView.plotAreaX + modelData.x + 1 - width / 2
             y: timelineView.plotAreaY + timelineView.plotAreaHeight + 3
             width: 8

@@ -1,0 +1,196 @@
+import QtQuick 2.9
+import QtTest 1.2
+import Countproof.Testing 1.0
+import Tallyscope.store 1.0
+import Tallyscope.actions 1.0
+import "../window"
+
+// The timeline in the real program window after importing the demo
+// recordings (the files of scripts/make-samples.sh): the chart that the
+// video middleware refreshes holds the current rule's in-counts, another
+// rule redraws it, and a validation marks the seconds where the manual
+// counts and the camera's differ.
+TestCase {
+    id: testCase
+    name: "TimelineDemoWindow"
+    when: program.ready
+
+    ProgramWindow { id: program }
+
+    property var view: null
+    property var chart: null
+
+    // The demo set: two recordings of one morning with a gap between them
+    // and a third on the next day.
+    function demoRecordings() {
+        var specs = [
+            ["door-2017-07-18-1000.mp4", "2017-07-18T10:00:00.400+08:00", "120", "1", "30", []],
+            ["door-2017-07-18-1003.3gp", "2017-07-18T10:03:30.000+08:00", "90", "2", "20", []],
+            ["door-2017-07-19-1415.mp4", "2017-07-19T14:15:00.000+08:00", "60", "3", "14",
+             ["--miss-rate", "0.1", "--double-rate", "0.05"]]
+        ];
+        var paths = [];
+        for (var i = 0; i < specs.length; i++) {
+            var s = specs[i];
+            var path = SampleFiles.generate(s[0], ["--flow-path", "--exclusive-area", "--start", s[1],
+                                                   "--duration", s[2], "--seed", s[3], "--people", s[4]]
+                                            .concat(s[5]));
+            verify(path !== "", s[0]);
+            paths.push(path);
+        }
+        return paths;
+    }
+
+    function points() {
+        var list = [];
+        for (var i = 0; i < chart.series.count; i++)
+            list.push([chart.series.at(i).x, chart.series.at(i).y]);
+        return list;
+    }
+
+    // The points the chart must hold for the current rule: every record's
+    // in-count at its sequence number, pulled down to zero at both ends.
+    function checkSeriesFollowsTheRule() {
+        var records = StoreProvider.timelineRecords;
+        verify(records.length > 0, "the rule has records");
+        var expected = records.map(function (r) { return [r.seqNum, r["in"]]; });
+        var last = StoreProvider.videoTimelineSeqCount - 1;
+        var got = points();
+        var lead = got.length - expected.length - (expected[expected.length - 1][0] !== last ? 1 : 0);
+        compare(got.slice(lead, lead + expected.length), expected);
+        for (var i = 0; i < lead; i++)
+            compare(got[i][1], 0, "leading points are zeros");
+        compare(got[got.length - 1], expected[expected.length - 1][0] === last ? expected[expected.length - 1]
+                                                                               : [last, 0]);
+        var largest = Math.max.apply(null, records.map(function (r) { return r["in"]; }));
+        compare(chart.maxCount, largest);
+        compare(chart.axisX.max, last);
+        return got;
+    }
+
+    function initTestCase() {
+        var paths = demoRecordings();
+        DialogDriver.choose(paths);
+        Actions.importVideoFiles();
+        tryVerify(function () {
+            return StoreProvider.videoTimelineSeqCount > 0 && !StoreProvider.videoLoading;
+        }, 60000, "imported");
+        compare(StoreProvider.videoStatus, "Ready");
+        view = program.find("timelineView");
+        verify(view !== null);
+        chart = view.chart;
+        // The first frame is shown: the needle stands at the start.
+        tryCompare(StoreProvider, "videoCurrentSeqNum", 0, 20000);
+    }
+
+    function test_1_chartHoldsTheFirstRule() {
+        verify(ObjectStore.timelineChart === chart, "the window's chart registered itself");
+        compare(StoreProvider.currentRule, StoreProvider.videoJsonRuleList[0]);
+        var got = checkSeriesFollowsTheRule();
+        verify(chart.maxCount > 0, "the camera counted people");
+        verify(got.some(function (p) { return p[1] > 0; }));
+        waitForRendering(program.window.contentItem);
+        program.shot("timeline-demo-first-rule");
+    }
+
+    function test_2_anotherRuleRefreshesTheChart() {
+        var rules = StoreProvider.videoJsonRuleList;
+        verify(rules.length >= 2, "the demo has a second counting rule: " + rules);
+        var before = points();
+        Actions.selectRule(rules[1]);
+        compare(StoreProvider.currentRule, rules[1]);
+        var after = checkSeriesFollowsTheRule();
+        verify(JSON.stringify(after) !== JSON.stringify(before), "the series changed with the rule");
+        waitForRendering(program.window.contentItem);
+        program.shot("timeline-demo-second-rule");
+
+        Actions.selectRule(rules[0]);
+        checkSeriesFollowsTheRule();
+    }
+
+    function marksAt(seqNum) {
+        var found = [];
+        for (var i = 0; i < view.marks.count; i++) {
+            var mark = view.marks.itemAt(i);
+            if (mark.seqNum === seqNum)
+                found.push(mark);
+        }
+        return found;
+    }
+
+    // A second of the play sequence at which the camera counted nothing,
+    // away from any count (so that its mark has a pixel column of its own).
+    function quietSecond() {
+        var counted = {};
+        var records = StoreProvider.timelineRecords;
+        for (var i = 0; i < records.length; i++) {
+            if (records[i]["in"] || records[i].out)
+                counted[records[i].seqNum] = true;
+        }
+        for (var s = 20; s < StoreProvider.videoTimelineSeqCount - 20; s++) {
+            var free = true;
+            for (var d = -3; d <= 3 && free; d++)
+                free = !counted[s + d];
+            if (free)
+                return s;
+        }
+        return -1;
+    }
+
+    function seekTo(seqNum) {
+        Actions.jumpToVideoPlayTime(seqNum);
+        tryCompare(StoreProvider, "videoCurrentSeqNum", seqNum, 20000);
+    }
+
+    function test_3_disagreementMarks() {
+        compare(view.marks.count, 0, "no marks without a validation");
+        var quiet = quietSecond();
+        verify(quiet > 0, "a second without counts");
+        seekTo(quiet);
+
+        mouseClick(program.find("manualValidateButton"));
+        compare(StoreProvider.manualCounterStatus, "Running");
+        var hotkeys = program.panel.dialogs.hotkeyDialog;
+        tryCompare(hotkeys, "opened", true);
+        tryVerify(program.activate);
+        keyClick(Qt.Key_Escape);
+        tryCompare(hotkeys, "visible", false);
+        // Every camera count is unmatched so far; nothing at the quiet second.
+        verify(view.marks.count > 0);
+        compare(marksAt(quiet).length, 0);
+
+        tryVerify(program.activate);
+        keyClick(Qt.Key_Up);
+        compare(StoreProvider.manualCounterCurrentIn, 1);
+        var marks = marksAt(quiet);
+        compare(marks.length, 1, "a mark where only the manual count has people");
+        var mark = marks[0];
+        compare(mark.y, 19 + 56 + 3);
+        fuzzyCompare(mark.x + mark.width / 2 - 1, view.plotAreaX + view.plotAreaWidth * quiet
+                     / (StoreProvider.videoTimelineSeqCount - 1), 1e-6);
+
+        // Its pixels, beneath the band; the needle's handle stands over the
+        // mark of the current second, so look at another mark.
+        var other = view.marks.itemAt(0);
+        verify(other.seqNum !== quiet);
+        mouseMove(program.window.contentItem, 10, 600);
+        waitForRendering(program.window.contentItem);
+        program.shot("timeline-demo-marks");
+        var image = grabImage(program.window.contentItem);
+        var centre = other.mapToItem(program.window.contentItem, other.width / 2 - 0.5, 3);
+        var c = image.pixel(Math.round(centre.x), Math.round(centre.y));
+        verify(c.r > 0.8 && c.g < 0.5 && c.b < 0.4, "the mark's colour: " + c);
+
+        // A click on a mark seeks there, like a click on the chart.
+        mouseClick(other);
+        tryCompare(StoreProvider, "videoCurrentSeqNum", other.seqNum, 20000);
+
+        // The row's Reset undoes the quiet second's count and its mark.
+        seekTo(quiet);
+        compare(marksAt(quiet).length, 1);
+        mouseClick(program.find("rowResetButton"));
+        compare(StoreProvider.manualCounterCurrentIn, 0);
+        compare(marksAt(quiet).length, 0);
+        verify(view.marks.count > 0, "the camera's unmatched counts keep theirs");
+    }
+}
