@@ -33,6 +33,9 @@ function create(provider, ObjectStore, settings) {
     // instant of the first one instead of repeating from a stale position.
     var pendingSteps = [];
 
+    // Counts the imports started; only the latest one reports its progress.
+    var importsStarted = 0;
+
     return function (store) {
         return function (next) {
 
@@ -208,7 +211,10 @@ function create(provider, ObjectStore, settings) {
                 next({ type: ActionTypes.importVideoFiles, status: "Loading" });
                 var future = System.VideoImporter.importVideoFiles(urls);
                 // The future counts the files done, for the spinner's text.
+                var importNumber = ++importsStarted;
                 var showProgress = function (importedFileCount) {
+                    if (importNumber !== importsStarted)
+                        return;
                     next({ type: ActionTypes.importVideoFiles, status: "Progress",
                            fileCount: urls.length, importedFileCount: importedFileCount });
                 };
