@@ -134,9 +134,11 @@ void DecodeWorker::setClock(const PlayClock &clock)
     m_clock = clock;
 }
 
-bool DecodeWorker::isLate(qint64 cameraMs) const
+bool DecodeWorker::isLate(qint64 cameraMs, bool *fastPlay) const
 {
     std::lock_guard<std::mutex> lock(m_clockMutex);
+    if (fastPlay)
+        *fastPlay = m_clock.running && m_clock.speed > 1;
     return m_clock.running && cameraMs < m_clock.cameraMsAt(monotonicMs());
 }
 
@@ -270,6 +272,12 @@ void DecodeWorker::run(PlaybackPlan plan)
                     out.frame = videoFrame(frame.get(), m_yuvAccepted.load(), &state.sws);
                     out.metadata = metadata.at(ms);
                     out.startsStretch = !state.delivered || ms - state.lastMs > StretchGapMs;
+                    // Behind a fast play, deblocking is left out (about a
+                    // third of the decoding work) until decoding catches up;
+                    // at 1x, paused or stepping, every picture is whole.
+                    bool fastPlay = false;
+                    const bool behind = isLate(ms, &fastPlay) && fastPlay;
+                    decoder->skip_loop_filter = behind ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
                     state.delivered = true;
                     state.lastMs = ms;
                     state.fallback.reset();

@@ -106,7 +106,9 @@ private:
     struct Run;
     void run(PlaybackPlan plan);
     bool queueFrame(DecodedFrame &&frame);
-    bool isLate(qint64 cameraMs) const;
+    // Whether the clock has passed cameraMs; *fastPlay tells whether it runs
+    // faster than real time.
+    bool isLate(qint64 cameraMs, bool *fastPlay = nullptr) const;
     bool stopping() const { return m_stop.load(std::memory_order_relaxed); }
 
     std::function<void()> m_wake;
