@@ -52,7 +52,7 @@ TestCase {
     function drag(at, by) {
         var start = geometry();
         mousePress(sensor, at[0], at[1]);
-        mouseMove(sensor, at[0] + by[0], at[1] + by[1]);
+        mouseMove(sensor, at[0] + by[0], at[1] + by[1], -1, Qt.LeftButton);
         var now = geometry();
         mouseRelease(sensor, at[0] + by[0] - (now.x - start.x), at[1] + by[1] - (now.y - start.y));
     }
