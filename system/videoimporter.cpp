@@ -191,7 +191,7 @@ QFuture<VideoImporter::Reply> VideoImporter::importVideoFiles(const QStringList 
                     refused = refused || reply.error;
                 }
                 if (!refused) {
-                    replaceStore(recordingPath, [&](const QString &folder) {
+                    const bool replaced = replaceStore(recordingPath, [&](const QString &folder) {
                         bool written = true;
                         for (int i = 0; i < mediaList.size(); ++i) {
                             if (!writeIndex(folder, mediaList.at(i), i, replies.at(i))) {
@@ -201,6 +201,11 @@ QFuture<VideoImporter::Reply> VideoImporter::importVideoFiles(const QStringList 
                         }
                         return written;
                     });
+                    // A store that could not be moved in fails the batch.
+                    if (!replaced) {
+                        for (Reply &reply : replies)
+                            reply.error = true;
+                    }
                 }
                 batch.reportResults(replies.toVector(), 0, replies.size());
                 batch.reportFinished();

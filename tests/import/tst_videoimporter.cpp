@@ -36,6 +36,7 @@ private slots:
     void logsAnUnopenableFile();
     void warnsAboutCountingOfUnknownRules();
     void batchFinishesOnlyAfterTheStoreIsWritten();
+    void unwritableStoreLeavesTheOldOne();
 
 private:
     QString generate(const QString &name, const QStringList &arguments);
@@ -152,6 +153,36 @@ void TestVideoImporter::batchFinishesOnlyAfterTheStoreIsWritten()
     for (const VideoImporter::Reply &reply : replies)
         QCOMPARE(reply.relayPath, importer.recordingPath());
     QVERIFY(QFileInfo::exists(importer.recordingPath() + "/2017-07-18/1/2017-07-18.db"));
+}
+
+// The new store is written beside the old one; when that fails the batch is
+// refused and the old store still lists the video on screen.
+void TestVideoImporter::unwritableStoreLeavesTheOldOne()
+{
+    VideoImporter importer;
+    QDir(importer.recordingPath()).removeRecursively();
+    QFuture<VideoImporter::Reply> future = importer.importVideoFiles({m_good});
+    QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
+    QVERIFY(!future.result().error);
+    const QString day = importer.recordingPath() + "/2017-07-18/1/2017-07-18.db";
+    QVERIFY(QFileInfo::exists(day));
+
+    // A file where the folder beside the store would go.
+    QFile blocker(importer.recordingPath() + ".incoming");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    future = importer.importVideoFiles({m_noRules, m_good});
+    QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
+    QVERIFY(blocker.remove());
+    const QList<VideoImporter::Reply> replies = future.results();
+    QCOMPARE(replies.size(), 2);
+    QVERIFY(replies[0].error && replies[1].error);
+    QVERIFY(QFileInfo::exists(day));
+    QDirIterator files(importer.recordingPath(), {"*.db"}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList found;
+    while (files.hasNext())
+        found << files.next();
+    QCOMPARE(found, QStringList{day});
 }
 
 QTEST_GUILESS_MAIN(TestVideoImporter)
