@@ -264,6 +264,14 @@ bool generate(const QString &generator, const QString &folder, const Recording &
     return QProcess::execute(generator, arguments) == 0;
 }
 
+// The 1-minute load average, so that a run says how busy the machine was.
+QString loadAverage()
+{
+    QFile file("/proc/loadavg");
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(' ', 0, 0)
+                                          : QStringLiteral("unknown");
+}
+
 int usage()
 {
     std::fprintf(stderr,
@@ -338,7 +346,8 @@ int main(int argc, char *argv[])
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(temp + "/runtime"));
     qInstallMessageHandler(quiet);
 
-    out << "cores seen: " << QThread::idealThreadCount() << Qt::endl;
+    out << "cores seen: " << QThread::idealThreadCount() << ", load average " << loadAverage()
+        << Qt::endl;
     if (!scene("light (1 person every 5 s)", light, rounds)
         || !scene("busy (ten times the people)", busy, rounds)
         || !memory({folder + "/short-1.mp4", light.first(), folder + "/long-1.mp4", busy.first()},
@@ -346,5 +355,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "a run failed\n");
         return 1;
     }
+    out << "load average at the end: " << loadAverage() << Qt::endl;
     return 0;
 }
