@@ -26,6 +26,7 @@ Window {
 
     ResizableFrame {
         id: resizableFrame
+        objectName: "resizableFrame"
         anchors.fill: parent
         target: mainWindow
 

@@ -157,6 +157,26 @@ TestCase {
         verify(program.find("titleBarMaximizeButton").iconSource.indexOf("maximize") >= 0);
     }
 
+    // Under Wayland the compositor moves and resizes: the frame hands the
+    // press over and assigns no geometry itself.
+    function test_systemMovesAssignNothing_data() {
+        return [
+            { tag: "edge", at: [2, 300], by: [-60, 0] },
+            { tag: "corner", at: [1021, 765], by: [40, 30] },
+            { tag: "title band", at: [600, 20], by: [40, 30] }
+        ];
+    }
+
+    function test_systemMovesAssignNothing(data) {
+        var frame = program.find("resizableFrame");
+        frame.systemMoves = true;
+        drag(data.at, data.by);
+        frame.systemMoves = false;
+        wait(50);
+        compare(geometry(), { x: originX, y: originY, width: 1024, height: 768 });
+        compare(sensor.resizing || sensor.moving, false);
+    }
+
     function test_doubleClickBelowTheBandDoesNotToggle() {
         mouseDoubleClickSequence(sensor, 15, 300);
         wait(50);

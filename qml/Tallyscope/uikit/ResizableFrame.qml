@@ -19,8 +19,8 @@ Control {
     // The title bar's height: presses above it move the window.
     readonly property int titleBandHeight: 40
     // Under Wayland a window cannot place itself; the compositor moves and
-    // resizes it instead.
-    readonly property bool systemMoves: Qt.platform.pluginName.indexOf("wayland") === 0
+    // resizes it instead (QWindow's system move and resize).
+    property bool systemMoves: Qt.platform.pluginName.indexOf("wayland") === 0
 
     padding: 0
 
