@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sys/stat.h>
 
 // Turns the bytes of a good recording into the file under test.
 using MakeFile = std::function<QByteArray(QByteArray)>;
@@ -36,6 +37,7 @@ private slots:
     void hostileFilesFailCleanly_data();
     void hostileFilesFailCleanly();
     void readsTimedMetadataTracks();
+    void cutShortWithTheMovieBoxFirstIsAReadError();
     void opensNonAsciiPaths();
     void rejectsInvalidArguments();
     void keepsEndingAfterTheLastPacket();
@@ -352,6 +354,8 @@ void TestClipscanReader::hostileFilesFailCleanly_data()
         return b;
     }) << true << false;
     QTest::newRow("directory") << "folder.mp4" << Make() << true << false;
+    // Opened for reading, a pipe blocks until someone writes to it.
+    QTest::newRow("named pipe") << "pipe.mp4" << Make() << true << false;
 }
 
 void TestClipscanReader::hostileFilesFailCleanly()
@@ -365,6 +369,8 @@ void TestClipscanReader::hostileFilesFailCleanly()
         QVERIFY(writeFile(path(name), make(baseBytes())));
     if (name == "folder.mp4")
         QVERIFY(QDir(m_dir.path()).mkdir(name));
+    if (name == "pipe.mp4")
+        QCOMPARE(::mkfifo(QFile::encodeName(path(name)).constData(), 0600), 0);
 
     const ReadResult read = readRecording(path(name));
     QVERIFY(read.openStatus != 1000);  // never a reader together with a failure
@@ -382,6 +388,25 @@ void TestClipscanReader::hostileFilesFailCleanly()
         QVERIFY(!read.hasRules);
     }
     QVERIFY(!read.textOverrun);
+}
+
+void TestClipscanReader::cutShortWithTheMovieBoxFirstIsAReadError()
+{
+    const QString whole = path("progressive.mp4");
+    QCOMPARE(runSamplegen({"--out", whole, "--duration", "4", "--size", "160x120", "--moov-first"}),
+             0);
+    const ReadResult complete = readRecording(whole);
+    QCOMPARE(complete.openStatus, 0);
+    QCOMPARE(complete.endStatus, 1);
+
+    QFile file(whole);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(writeFile(path("progressive-cut.mp4"), file.read(file.size() / 2)));
+    const ReadResult cut = readRecording(path("progressive-cut.mp4"));
+    QCOMPARE(cut.openStatus, 0);
+    QVERIFY2(cut.endStatus < 0, qPrintable(QString::number(cut.endStatus)));
+    QVERIFY(!cut.packets.isEmpty());
+    QVERIFY(cut.packets.size() < complete.packets.size());
 }
 
 void TestClipscanReader::readsTimedMetadataTracks()
