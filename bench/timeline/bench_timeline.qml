@@ -144,7 +144,7 @@ Item {
                 Actions.incManualCounter(p % 3 ? "in" : "out");
                 times.push(Date.now() - t0);
             }
-            var marks = view.marks.count;
+            var marks = view.disagreementMarks.length;
             console.log("incManualCounter through the chain with a validation running, "
                         + StoreProvider.timelineRecords.length + " camera records, " + before
                         + " disagreeing seconds at the start, " + marks + " marks drawn, " + times.length + " presses");

@@ -2,6 +2,7 @@ import QtQuick 2.9
 import QtTest 1.2
 import Tallyscope.store 1.0
 import Tallyscope.uikit 1.0
+import Tallyscope.system 1.0
 
 // The chart's points as refresh() builds them from the current rule's
 // records, on the real chart that registered itself in ObjectStore, with the
@@ -99,6 +100,26 @@ Item {
             compare(view.chart.axisY.min, 0);
             compare(view.chart.axisX.min, 0);
             compare(view.chart.axisX.max, 59);
+        }
+
+        // The native fill refuses what it cannot put into a series and
+        // leaves the series as it was.
+        function test_seriesFillerRefusals() {
+            handedOn.importRecords([handedOn.fileRecord(seconds(0), 60, rule, [[12300, 3, 0]])]);
+            var series = view.chart.series;
+            var before = points();
+            verify(before.length > 0);
+
+            ignoreWarning(/SeriesFiller: not an XY series/);
+            verify(!SeriesFiller.replace(view, [0, 1]));
+            ignoreWarning(/SeriesFiller: odd number of coordinates: 3/);
+            verify(!SeriesFiller.replace(series, [0, 1, 2]));
+            compare(points(), before);
+
+            verify(SeriesFiller.replace(series, [5, 1.5, 7, 2]));
+            compare(points(), [[5, 1.5], [7, 2]]);
+            verify(SeriesFiller.replace(series, []));
+            compare(series.count, 0);
         }
 
         function test_emptyRecordsKeepTheAxes() {

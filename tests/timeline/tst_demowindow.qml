@@ -109,13 +109,26 @@ TestCase {
     }
 
     function marksAt(seqNum) {
-        var found = [];
-        for (var i = 0; i < view.marks.count; i++) {
-            var mark = view.marks.itemAt(i);
-            if (mark.seqNum === seqNum)
-                found.push(mark);
+        return view.disagreementMarks.filter(function (mark) { return mark.seqNum === seqNum; });
+    }
+
+    // A mark with no other within 10 pixels, away from the needle's second.
+    function isolatedMark(exceptSeqNum) {
+        var marks = view.disagreementMarks;
+        for (var i = 0; i < marks.length; i++) {
+            if (Math.abs(marks[i].seqNum - exceptSeqNum) < 5)
+                continue;
+            if ((i === 0 || marks[i].x - marks[i - 1].x >= 10)
+                    && (i === marks.length - 1 || marks[i + 1].x - marks[i].x >= 10))
+                return marks[i];
         }
-        return found;
+        return null;
+    }
+
+    // Where a mark is drawn, in the window: its two pixels' middle, halfway down.
+    function markCentre(mark) {
+        return view.mapToItem(program.window.contentItem, view.plotAreaX + mark.x + 1,
+                              view.plotAreaY + view.plotAreaHeight + 3 + 3);
     }
 
     // A second of the play sequence at which the camera counted nothing,
@@ -143,7 +156,8 @@ TestCase {
     }
 
     function test_3_disagreementMarks() {
-        compare(view.marks.count, 0, "no marks without a validation");
+        compare(view.disagreementMarks.length, 0, "no marks without a validation");
+        verify(!view.marks.visible);
         var quiet = quietSecond();
         verify(quiet > 0, "a second without counts");
         seekTo(quiet);
@@ -156,7 +170,8 @@ TestCase {
         keyClick(Qt.Key_Escape);
         tryCompare(hotkeys, "visible", false);
         // Every camera count is unmatched so far; nothing at the quiet second.
-        verify(view.marks.count > 0);
+        verify(view.disagreementMarks.length > 0);
+        verify(view.marks.visible);
         compare(marksAt(quiet).length, 0);
 
         tryVerify(program.activate);
@@ -164,25 +179,27 @@ TestCase {
         compare(StoreProvider.manualCounterCurrentIn, 1);
         var marks = marksAt(quiet);
         compare(marks.length, 1, "a mark where only the manual count has people");
-        var mark = marks[0];
-        compare(mark.y, 19 + 56 + 3);
-        fuzzyCompare(mark.x + mark.width / 2 - 1, view.plotAreaX + view.plotAreaWidth * quiet
-                     / (StoreProvider.videoTimelineSeqCount - 1), 1e-6);
+        fuzzyCompare(marks[0].x, view.plotAreaWidth * quiet / (StoreProvider.videoTimelineSeqCount - 1), 1e-6);
+        compare(view.marks.y, 19 + 56 + 3);
 
         // Its pixels, beneath the band; the needle's handle stands over the
         // mark of the current second, so look at another mark.
-        var other = view.marks.itemAt(0);
-        verify(other.seqNum !== quiet);
+        var other = isolatedMark(quiet);
+        verify(other !== null, "a mark apart from the others");
         mouseMove(program.window.contentItem, 10, 600);
         waitForRendering(program.window.contentItem);
         program.shot("timeline-demo-marks");
         var image = grabImage(program.window.contentItem);
-        var centre = other.mapToItem(program.window.contentItem, other.width / 2 - 0.5, 3);
-        var c = image.pixel(Math.round(centre.x), Math.round(centre.y));
+        var centre = markCentre(other);
+        var c = image.pixel(Math.floor(centre.x), Math.floor(centre.y));
         verify(c.r > 0.8 && c.g < 0.5 && c.b < 0.4, "the mark's colour: " + c);
+        c = image.pixel(Math.floor(centre.x), Math.floor(centre.y) + 6);
+        verify(!(c.r > 0.8 && c.g < 0.5), "a thin mark: " + c);
 
-        // A click on a mark seeks there, like a click on the chart.
-        mouseClick(other);
+        // A click on a mark, or a few pixels beside it, seeks there like a
+        // click on the chart.
+        var target = markCentre(other);
+        mouseClick(program.window.contentItem, target.x + 3, target.y);
         tryCompare(StoreProvider, "videoCurrentSeqNum", other.seqNum, 20000);
 
         // The row's Reset undoes the quiet second's count and its mark.
@@ -191,6 +208,6 @@ TestCase {
         mouseClick(program.find("rowResetButton"));
         compare(StoreProvider.manualCounterCurrentIn, 0);
         compare(marksAt(quiet).length, 0);
-        verify(view.marks.count > 0, "the camera's unmatched counts keep theirs");
+        verify(view.disagreementMarks.length > 0, "the camera's unmatched counts keep theirs");
     }
 }

@@ -50,6 +50,9 @@ TestCase {
         for (var i = 0; i < steps.length; i++) {
             state = App.reducer(at(state, steps[i][1]), steps[i][2]);
             compare(state.manualCounterDisagreements, steps[i][3], steps[i][0]);
+            // Presses and undos update the list at one second; it must
+            // match the list made from both whole timelines.
+            compare(state.manualCounterDisagreements, App.manualCounterDisagreements(state), steps[i][0]);
         }
     }
 
@@ -88,6 +91,12 @@ TestCase {
         compare(state.manualCounterDisagreements, [17, 36]);
         state = App.reducer(at(state, 3), { type: "incManualCounter", ops: "in" });
         compare(state.manualCounterDisagreements, [3, 17, 36]);
+        // 10:00:17 lies in both files; the press matches the camera there.
+        state = App.reducer(at(state, 17), { type: "incManualCounter", ops: "in" });
+        compare(state.manualCounterDisagreements, [3, 36]);
+        state = App.reducer(at(state, 33), { type: "incManualCounter", ops: "out" });
+        compare(state.manualCounterDisagreements, [3, 36, 38]);
+        compare(state.manualCounterDisagreements, App.manualCounterDisagreements(state));
     }
 
     function test_previousStateKeepsItsList() {

@@ -184,9 +184,51 @@ function manualCounterDisagreements(state) {
     return seqNums.length > 0 ? seqNums : noDisagreements;
 }
 
-function refreshManualCounter(state) {
+// The list after the manual counts of one second changed, the rule and the
+// status as before: only that second's number can come or go. A press then
+// costs two searches instead of a walk over the whole video.
+function disagreementsAfterSecond(state, second) {
+    if (state.manualCounterStatus !== "Running" || !has(state.manualCounterTimelines, state.currentRule))
+        return noDisagreements;
+    var seqNum = calcSeqNumber(state.videoSeqNumTable, second);
+    if (seqNum < 0)
+        return manualCounterDisagreements(state);
+    var camera = has(state.videoTimelines, state.currentRule)
+            ? state.videoTimelines[state.currentRule].records : [];
+    var manual = state.manualCounterTimelines[state.currentRule].records;
+    var c = binarySearch(camera, second, byTimestamp);
+    var m = binarySearch(manual, second, byTimestamp);
+    var differs = (c >= 0 ? camera[c]["in"] : 0) !== (m >= 0 ? manual[m]["in"] : 0)
+            || (c >= 0 ? camera[c].out : 0) !== (m >= 0 ? manual[m].out : 0);
+
+    var list = state.manualCounterDisagreements;
+    var low = 0;
+    var high = list.length;
+    while (low < high) {
+        var mid = (low + high) >> 1;
+        if (list[mid] < seqNum)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    var listed = low < list.length && list[low] === seqNum;
+    if (differs === listed)
+        return list;
+    var changed = list.slice();
+    if (differs)
+        changed.splice(low, 0, seqNum);
+    else
+        changed.splice(low, 1);
+    return changed.length > 0 ? changed : noDisagreements;
+}
+
+// `changedSecond`: the one second whose manual counts changed, when only one
+// did.
+function refreshManualCounter(state, changedSecond) {
     var next = assign({}, state, manualCounterValues(state));
-    next.manualCounterDisagreements = manualCounterDisagreements(next);
+    next.manualCounterDisagreements = changedSecond === undefined
+            ? manualCounterDisagreements(next)
+            : disagreementsAfterSecond(next, changedSecond);
     return next;
 }
 
@@ -226,7 +268,7 @@ function incManualCounter(state, action) {
 
     var timelines = assign({}, state.manualCounterTimelines);
     timelines[state.currentRule] = timeline;
-    return refreshManualCounter(assign({}, state, { manualCounterTimelines: timelines }));
+    return refreshManualCounter(assign({}, state, { manualCounterTimelines: timelines }), second);
 }
 
 // Undoes the manual counts of the current second, in every rule; the zeroed
@@ -245,7 +287,7 @@ function resetManualCounter(state) {
         record["in"] = 0;
         record.out = 0;
     }
-    return refreshManualCounter(assign({}, state, { manualCounterTimelines: timelines }));
+    return refreshManualCounter(assign({}, state, { manualCounterTimelines: timelines }), second);
 }
 
 // Discards every manual count of the current rule; counting goes on.

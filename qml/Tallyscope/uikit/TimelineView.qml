@@ -37,7 +37,7 @@ Item {
     readonly property alias chart: chart
     readonly property alias clickArea: clickArea
     readonly property alias needle: needle
-    readonly property alias marks: marksRepeater
+    readonly property alias marks: marksCanvas
 
     // The sequence number under x in the band: whole seconds, the right end
     // included in the last one.
@@ -61,6 +61,28 @@ Item {
             lastColumn = x;
         }
         return result;
+    }
+
+    // The mark nearest to x (plot coordinates) within reach of its two
+    // pixels, or null.
+    function markNear(x) {
+        var marks = disagreementMarks;
+        var low = 0;
+        var high = marks.length;
+        while (low < high) {
+            var mid = (low + high) >> 1;
+            if (marks[mid].x + 1 < x)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        var best = null;
+        for (var i = Math.max(0, low - 1); i <= Math.min(marks.length - 1, low); i++) {
+            var distance = Math.abs(marks[i].x + 1 - x);
+            if (distance <= marksCanvas.reach && (!best || distance < Math.abs(best.x + 1 - x)))
+                best = marks[i];
+        }
+        return best;
     }
 
     TimelineChart {
@@ -161,33 +183,43 @@ Item {
         text: "0"
     }
 
-    Repeater {
-        id: marksRepeater
-        model: timelineView.disagreementMarks
+    // The marks, painted in one go; a click near one seeks to its second.
+    Canvas {
+        id: marksCanvas
+        objectName: "disagreementMarks"
 
-        // A thin mark with a wider target around it.
-        Item {
-            objectName: "disagreementMark"
-            readonly property int seqNum: modelData.seqNum
-            x: timelineView.plotAreaX + modelData.x + 1 - width / 2
-            y: timelineView.plotAreaY + timelineView.plotAreaHeight + 3
-            width: 8
-            height: 8
+        // Pixels either side of a mark that still take its click.
+        readonly property real reach: 4
 
-            Rectangle {
-                x: (parent.width - width) / 2
-                width: 2
-                height: 6
-                color: "#FFE5603B"
-            }
+        x: timelineView.plotAreaX - reach
+        y: timelineView.plotAreaY + timelineView.plotAreaHeight + 3
+        width: timelineView.plotAreaWidth + 2 * reach + 2
+        height: 8
+        visible: timelineView.disagreementMarks.length > 0
 
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: Actions.jumpToVideoPlayTime(modelData.seqNum)
+        onPaint: {
+            var context = getContext("2d");
+            context.clearRect(0, 0, width, height);
+            context.fillStyle = "#E5603B";
+            var marks = timelineView.disagreementMarks;
+            for (var i = 0; i < marks.length; i++)
+                context.fillRect(reach + marks[i].x, 0, 2, 6);
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: containsMouse && timelineView.markNear(mouseX - marksCanvas.reach)
+                         ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: {
+                var mark = timelineView.markNear(mouse.x - marksCanvas.reach);
+                if (mark)
+                    Actions.jumpToVideoPlayTime(mark.seqNum);
             }
         }
     }
+
+    onDisagreementMarksChanged: marksCanvas.requestPaint()
 
     VideoPlayerNeedle {
         id: needle
