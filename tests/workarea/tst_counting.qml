@@ -93,6 +93,8 @@ TestCase {
         tryCompare(StoreProvider, "videoStatus", "Ready", 20000);
         waitForSecond(second(start));
         compare(StoreProvider.currentRule, "Door@Counting");
+        // The selector answers itself while nobody counts.
+        compare(program.find("ruleGuard").enabled, false);
         picture("workarea-video-loaded");
     }
 
@@ -205,6 +207,11 @@ TestCase {
     function test_7_ruleSelectorAsksToAbort() {
         var abort = program.panel.dialogs.abortDialog;
         var selector = program.find("rulesComboBox");
+        var guard = program.find("ruleGuard");
+        var root = program.window.contentItem;
+        compare(guard.mapToItem(root, 0, 0), selector.mapToItem(root, 0, 0));
+        compare([guard.width, guard.height], [selector.width, selector.height]);
+        verify(guard.enabled);
         mouseClick(selector);
         tryCompare(abort, "opened", true);
         compare(selector.popup.visible, false);
