@@ -80,6 +80,12 @@ TestCase {
         compare(probe.actions.length, 0);
         compare(StoreProvider.videoStatus, "Null");
 
+        // Space works without a video too, as the button's shortcut; the
+        // state has nothing to toggle.
+        keyClick(Qt.Key_Space);
+        compare(probe.count("playPauseVideo"), 1);
+        compare(StoreProvider.videoStatus, "Null");
+
         // The speed keys work at any time.
         keyClick(Qt.Key_Plus);
         compare(StoreProvider.videoPlaySpeed, 1);
