@@ -68,6 +68,18 @@ TestCase {
                   "shows " + new Date(ms).toISOString());
     }
 
+    // The accuracy over the totals shown, up to the current second.
+    function expectedAccuracy() {
+        var cameraIn = Number(text("cameraTotalIn"));
+        var cameraOut = Number(text("cameraTotalOut"));
+        var manualIn = Number(text("manualTotalIn"));
+        var manualOut = Number(text("manualTotalOut"));
+        var manual = manualIn + manualOut;
+        var rate = manual === 0 ? 0
+                 : 1 - (Math.abs(cameraIn - manualIn) + Math.abs(cameraOut - manualOut)) / manual;
+        return (rate * 100).toFixed(2) + "%";
+    }
+
     function test_1_keysDoNothingWithoutVideo() {
         keys();
         probe.clear();
@@ -169,6 +181,7 @@ TestCase {
             waitForSecond(truthSeconds[i]);
             compare(StoreProvider.videoStatus, "Paused");
             verify(Number(text("cameraCurrentIn")) + Number(text("cameraCurrentOut")) > 0);
+            compare(text("runningAccuracy"), expectedAccuracy());
         }
         // Nothing after the last one.
         compare(next.enabled, false);
