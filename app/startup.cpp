@@ -76,7 +76,7 @@ QStringList commandLineFiles(const QStringList &arguments)
             continue;
         const QUrl url(argument);
         const QString path = url.isLocalFile() ? url.toLocalFile() : argument;
-        files << QFileInfo(path).absoluteFilePath();
+        files << QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     }
     return files;
 }
