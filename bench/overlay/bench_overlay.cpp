@@ -224,11 +224,24 @@ int main(int argc, char *argv[])
                         "every switch on\n",
                         view.width(), view.height(), canvas->property("ruleShapes").toList().size(),
                         canvas->property("exclusiveAreas").toList().size(), input.objects);
+        }
+        const Result r = measure(view, canvas, runs);
+        if (first) {
+            // Reading a frame's metadata: the map handed to QML and the
+            // objects projected through the camera model.
+            QVector<double> reads;
+            QElapsedTimer clock;
+            for (int i = 0; i < runs; ++i) {
+                clock.start();
+                canvas->setProperty("metj", input.metadata);
+                reads.append(clock.nsecsElapsed() / 1e6);
+            }
+            std::printf("reading one metadata sample of %d objects: median %.2f ms, worst %.2f ms\n",
+                        input.objects, median(reads), *std::max_element(reads.begin(), reads.end()));
             std::printf("%-32s %10s %10s %12s %8s\n", "render target / strategy", "median ms",
                         "worst ms", "frame ms", "paints");
             first = false;
         }
-        const Result r = measure(view, canvas, runs);
         if (parser.isSet("picture") && &c == &configurations[0])
             view.grabWindow().save(parser.value("picture"));
         std::printf("%-32s %10.2f %10.2f %12.2f %8d\n", c.name, r.median, r.worst, r.frame, r.paints);
