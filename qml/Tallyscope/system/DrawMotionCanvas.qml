@@ -102,6 +102,7 @@ Canvas {
         var ctx = getContext("2d");
         ctx.reset();
         ctx.stampText = textStamps.draw;
+        ctx.stampOutlinedText = textStamps.drawOutlined;
 
         var alerts = motionDetectionAlerts || [];
         ctx.strokeStyle = "#ff0000";
@@ -158,15 +159,33 @@ Canvas {
         property var pictures: ({})
         property int count: 0
 
-        // Draws `text` centred on (x, y) on canvas.context; false when no
-        // picture can be made yet.
+        // Draws white `text` centred on (x, y) (its baseline) on
+        // canvas.context; false when no picture can be made yet.
         function draw(text, font, x, y) {
-            var key = font + "|" + text;
+            var picture = pictureOf(text, font, false);
+            if (!picture)
+                return false;
+            canvas.context.drawImage(picture.image, Math.round(x - picture.width / 2) - 2,
+                                     Math.round(y) - picture.baseline);
+            return true;
+        }
+
+        // White `text` outlined in black with its top-left corner at (x, y).
+        function drawOutlined(text, font, x, y) {
+            var picture = pictureOf(text, font, true);
+            if (!picture)
+                return false;
+            canvas.context.drawImage(picture.image, Math.round(x) - 2, Math.round(y) - 2);
+            return true;
+        }
+
+        function pictureOf(text, font, outlined) {
+            var key = (outlined ? "o|" : "|") + font + "|" + text;
             var picture = pictures[key];
             if (picture === undefined) {
-                picture = make(text, font);
+                picture = make(text, font, outlined);
                 if (!picture)
-                    return false;
+                    return null;
                 if (count > 1000) {  // ids keep growing over a long video
                     pictures = {};
                     count = 0;
@@ -174,12 +193,10 @@ Canvas {
                 pictures[key] = picture;
                 ++count;
             }
-            canvas.context.drawImage(picture.image, Math.round(x - picture.width / 2) - 2,
-                                     Math.round(y) - picture.baseline);
-            return true;
+            return picture;
         }
 
-        function make(text, font) {
+        function make(text, font, outlined) {
             if (!available)
                 return null;
             var ctx = getContext("2d");
@@ -192,6 +209,15 @@ Canvas {
             ctx.textAlign = "left";
             ctx.fillStyle = "#ffffff";
             var w = Math.min(width, Math.ceil(ctx.measureText(text).width) + 4);
+            if (outlined) {
+                ctx.textBaseline = "top";
+                ctx.strokeStyle = "#000000";
+                ctx.lineWidth = 1;
+                ctx.fillText(text, 2, 2);
+                ctx.strokeText(text, 2, 2);
+                return { image: ctx.getImageData(0, 0, w, Math.min(height, Math.ceil(size * 1.3) + 4)),
+                         width: w - 4, baseline: 0 };
+            }
             var baseline = size + 2;
             ctx.fillText(text, 2, baseline);
             return { image: ctx.getImageData(0, 0, w, Math.min(height, baseline + size / 2 + 2)),

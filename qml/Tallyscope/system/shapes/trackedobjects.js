@@ -51,7 +51,8 @@ BoundingBox.prototype.draw = function (ctx, fw, fh, showObjectID) {
     ctx.strokeStyle = this.color;
     ctx.lineWidth = 1;
     ctx.strokeRect(x, y, (this.right - this.left) * fw, (this.bottom - this.top) * fh);
-    if (showObjectID) {
+    if (showObjectID && !(ctx.stampOutlinedText
+                          && ctx.stampOutlinedText(String(this.id), "bold 16px sans-serif", x, y))) {
         ctx.font = "bold 16px sans-serif";
         ctx.textAlign = "left";
         ctx.textBaseline = "top";
