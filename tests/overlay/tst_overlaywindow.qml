@@ -64,6 +64,19 @@ TestCase {
     function isTape(r, g, b) { return r > 200 && g > 150 && g < 225 && b < 110; }
     function isRule(r, g, b) { return r < 80 && g > 200 && b > 170; }
 
+    // The paused first frame keeps its shape: 4:3 letterboxed in the panel,
+    // the canvas exactly over it.
+    function test_0_pictureKeepsItsAspect() {
+        var output = program.find("mainVideoOutput");
+        var content = output.videoOutput.contentRect;
+        fuzzyCompare(content.width / content.height, 640 / 480, 0.01);
+        verify(content.width < output.width - 100, "bars beside the picture");
+        compare(canvas.width, content.width);
+        compare(canvas.height, content.height);
+        var left = canvas.mapToItem(output, 0, 0);
+        fuzzyCompare(left.x, content.x, 0.5);
+    }
+
     function test_1_countingLineLiesOnTheDoorLine() {
         compare(StoreProvider.currentRule, "Door@Counting");
         compare(canvas.showAnalyticRules, "Door");

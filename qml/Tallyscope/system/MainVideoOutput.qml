@@ -20,6 +20,10 @@ Rectangle {
         anchors.fill: parent
         source: root.viewcell
         fillMode: VideoOutput.PreserveAspectFit
+        // The picture's size arrives after the first frame may already be
+        // drawn; the output only refits its content on its next paint, which
+        // a paused video would never bring, leaving the picture stretched.
+        onSourceRectChanged: update()
     }
 
     // The picture's content rectangle: nothing is drawn on the bars.
