@@ -14,6 +14,7 @@ packages=(
   qml-module-qtcharts qml-module-qtmultimedia qml-module-qt-labs-settings qml-module-qttest
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg libsimdjson-dev
   fonts-roboto xvfb xauth libgl1-mesa-dri imagemagick libqt5svg5 xdotool desktop-file-utils
+  python3 fonts-dejavu-core
 )
 
 as_root() {

@@ -1,0 +1,116 @@
+# Drives the real program like a user, with xdotool on the X display of
+# xvfb-test.sh, and reads what the user sees from screenshots. Sourced by
+# the tests that run the program; they set `program` (its path), `work` (a
+# scratch folder, where the log goes) and `shots` (where pictures go) first.
+# The window is frameless at (0, 0), so its controls sit at fixed spots of
+# the screen.
+
+pid=
+
+fail() {
+    echo "FAIL: $*"
+    import -window root -crop 1024x768+0+0 "$shots/${failure_shot:-program-failure}.png" 2>/dev/null
+    [ -n "$pid" ] && cat "$work/log" 2>/dev/null
+    exit 1
+}
+
+# Spots of the 1024 x 768 window (the main panel's fixed layout): where to
+# click the buttons, and a spot of each away from its text to see it.
+import_button=(357 64)
+validate_button=(512 605)
+validate_seen=(443 596)
+export_button=(853 621)
+export_seen=(809 612)
+dialog_header=(330 283)
+
+click() { xdotool mousemove "$1" "$2" click 1; }
+
+# The colour of one pixel of the screen, as RRGGBB.
+pixel() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -1 | grep -o '#[0-9A-Fa-f]\{6\}' | tr -d '#'
+}
+
+# A blue button (the brand blue, also when hovered or pressed).
+is_blue() {
+    local c r b
+    c=$(pixel "$1" "$2")
+    [ -n "$c" ] || return 1
+    r=$((16#${c:0:2})); b=$((16#${c:4:2}))
+    [ "$b" -gt 120 ] && [ "$r" -lt 80 ]
+}
+
+# until SECONDS COMMAND...: retries the command every 0.2 s.
+until_true() {
+    local tries=$(($1 * 5)); shift
+    for _ in $(seq 1 "$tries"); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+has_window() { [ -n "$(window_named "$1")" ]; }
+
+focus_main() { xdotool windowfocus --sync "$(window_named Countproof)" 2>/dev/null; }
+
+# start [FILE...]: the files are imported from the command line.
+start() {
+    "$program" "$@" >"$work/log" 2>&1 &
+    pid=$!
+    until_true 30 has_window Countproof || fail "the window did not open"
+    until_true 10 grep -q "Open Main Window" "$work/log" || fail "the store was not built"
+    sleep 0.5
+}
+
+# file_dialog TITLE PATH: types the path into the open file dialog.
+file_dialog() {
+    until_true 20 has_window "$1" || fail "no \"$1\" dialog"
+    xdotool windowfocus --sync "$(window_named "$1")"
+    xdotool key ctrl+a
+    xdotool type --delay 5 "$2"
+    xdotool key Return
+}
+
+# The import button and the file dialog, as a user does it.
+import_files() {
+    click "${import_button[@]}"
+    file_dialog Video "$1"
+    until_true 30 is_blue "${validate_seen[@]}" || fail "the import did not finish"
+    sleep 0.5
+}
+
+# export_to PATH: the export button and the save dialog.
+export_to() {
+    click "${export_button[@]}"
+    file_dialog "Export File Name" "$1"
+}
+
+export_csv() {
+    export_to "$1"
+    until_true 20 test -s "$1" || fail "no CSV written to $1"
+    sleep 0.3
+}
+
+start_validation() {
+    click "${validate_button[@]}"
+    until_true 10 is_blue "${export_seen[@]}" || fail "the validation did not start"
+    sleep 0.5
+    focus_main
+    xdotool key Escape   # the hotkey help that starting opens
+    sleep 0.5
+}
+
+key() {
+    focus_main
+    xdotool key "$1"
+    sleep 0.5
+}
+
+# Ends the program started last, if it still runs.
+stop_program() {
+    [ -n "$pid" ] || return 0
+    kill -TERM "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=
+}
