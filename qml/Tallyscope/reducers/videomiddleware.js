@@ -3,6 +3,8 @@
 .import Future 1.0 as QF
 .import "../actions/actiontypes.js" as ActionTypes
 .import "app.js" as App
+.import "playtimequeue.js" as PlayTimeQueue
+.import "../constants/constants.js" as Constants
 
 // The only stage that talks to the playback cell and the import service: it
 // turns import, play/pause, seek and reset requests into reducer actions plus
@@ -12,26 +14,13 @@
 // stages run synchronously, so the cell's properties bound to StoreProvider
 // (start of the next play, rules, speed) are up to date by then.
 
-// The cell's playState values.
-var cellPlaying = 0;
-var cellStopped = 1;
-
-// The cell stops on its own at the end of the video, with its camera time
-// within this distance of the end.
-var endTolerance = 1000;
-
-// Steps not yet answered by a presented frame; more are dropped.
-var maxPendingSteps = 4;
-
 function create(provider, ObjectStore, settings) {
     // Null where the platform has no playback cell: every flow then runs
     // without the cell calls.
     var cell = ObjectStore.viewCell;
 
-    // Pending step seeks. Until the cell presents a frame the current
-    // timestamp does not move, so rapid steps add their offsets to the base
-    // instant of the first one instead of repeating from a stale position.
-    var pendingSteps = [];
+    // Step seeks not yet answered by a presented frame.
+    var playTimeQueue = PlayTimeQueue.create();
 
     // Counts the imports started; only the latest one reports its progress.
     var importsStarted = 0;
@@ -77,15 +66,16 @@ function create(provider, ObjectStore, settings) {
             }
 
             function onFramePresented(cameraTime, recordingTime, streamingTime) {
-                pendingSteps = [];
+                playTimeQueue.clear();
                 handOnCameraTime();
             }
 
             function onPlayStateChanged() {
                 if (drivingCell)
                     return;
-                if (cell.playState === cellStopped
-                        && Math.abs(cell.cameraTime - state().videoEndTimestamp) <= endTolerance)
+                if (cell.playState === Constants.viewCellStopped
+                        && Math.abs(cell.cameraTime - state().videoEndTimestamp)
+                           <= Constants.viewCellEndSlack)
                     handOnCameraTime("Stopped");
             }
 
@@ -119,36 +109,9 @@ function create(provider, ObjectStore, settings) {
                 next({ type: ActionTypes.jumpToVideoPlayTime, videoOverlayVisible: true });
             }
 
-            function stepByOffset(offset) {
-                if (pendingSteps.length >= maxPendingSteps)
-                    return;
-                var current = state();
-                var last = App.last(pendingSteps);
-                var step = last
-                        ? App.assign({}, last, { offset: last.offset + offset })
-                        : { type: ActionTypes.jumpToVideoPlayTime, videoStatus: "Paused",
-                            videoPlayTimestamp: current.videoCurrentTimestamp, offset: offset };
-
-                var endSecond = App.truncTimestamp(current.videoEndTimestamp);
-                if (step.offset > 0
-                        && App.truncTimestamp(step.videoPlayTimestamp) === endSecond
-                        && App.truncTimestamp(current.videoCurrentTimestamp) === endSecond)
-                    return;
-
-                pendingSteps.push(step);
-                var playTimestampBefore = current.videoPlayTimestamp;
-                seek(step);
-                // A step that moved nothing (at the start or the end) must
-                // not hold a place in the queue.
-                if (state().videoPlayTimestamp === playTimestampBefore) {
-                    var index = pendingSteps.indexOf(step);
-                    if (index >= 0)
-                        pendingSteps.splice(index, 1);
-                }
-            }
-
             function clearManualCounter(action) {
-                var playing = cell ? cell.playState === cellPlaying : state().videoStatus === "Playing";
+                var playing = cell ? cell.playState === Constants.viewCellPlaying
+                                   : state().videoStatus === "Playing";
                 if (playing)
                     playPause();
                 else
@@ -245,7 +208,7 @@ function create(provider, ObjectStore, settings) {
                     seek(action);
                     break;
                 case ActionTypes.jumpToVideoPlayTimeByOffset:
-                    stepByOffset(action.offset);
+                    playTimeQueue.step(action.offset, state, seek);
                     break;
                 case ActionTypes.clearManualCounter:
                     clearManualCounter(action);
