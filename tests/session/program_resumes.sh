@@ -27,6 +27,18 @@ trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 resume_button=(544 468)
 resume_seen=(500 460)
 
+# import_from_work NAMES: the import dialog, into the scratch folder first,
+# then the names; typed absolute names of several files are not dependable
+# while the dialog shows a folder that does not exist.
+import_from_work() {
+    click "${import_button[@]}"
+    file_dialog Video "$work/"
+    sleep 0.5
+    file_dialog Video "$1"
+    until_true 30 is_blue "${validate_seen[@]}" || fail "the import did not finish"
+    sleep 0.5
+}
+
 # The manual totals of a CSV (its "Total" line's last two fields).
 manual_totals() { grep '^Total,' "$1" | cut -d, -f4,5; }
 
@@ -48,7 +60,7 @@ args=(--duration 20 --fps 5 --size 320x240 --people 6 --flow-path)
 echo "1. kill during a validation"
 export XDG_DATA_HOME="$work/data1"
 start
-import_files "\"$work/a.mp4\" \"$work/b.mp4\""
+import_from_work '"a.mp4" "b.mp4"'
 start_validation
 key Right; key Right; key Right
 key Up; key Up
@@ -76,13 +88,14 @@ pid=
 session_file=$(ls "$XDG_DATA_HOME"/Arvelo/Countproof/validation-*.json)
 [ -s "$session_file" ] || fail "no session file kept after the export"
 cp "$session_file" "$work/session.json"
+[ "$(grep -o '"path"' "$work/session.json" | wc -l)" -eq 2 ] || fail "the session is not of both recordings"
 
 # ---- 2. SIGKILL in the middle of a session write ---------------------------
 echo "2. kill during a session write"
 export XDG_DATA_HOME="$work/data2"
 # The third write of the session stops after 40 bytes and kills the process.
 COUNTPROOF_SESSION_WRITE_FAULT=3:40 start
-import_files "\"$work/c.mp4\""
+import_from_work c.mp4
 start_validation            # write 1
 sleep 1.2
 key Right; key Right; key Up  # write 2
