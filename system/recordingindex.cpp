@@ -2,6 +2,8 @@
 
 #include "shell.h"
 
+#include <recordingstorelayout.h>
+
 #include <QAtomicInteger>
 #include <QDateTime>
 #include <QDebug>
@@ -132,7 +134,7 @@ int zoneCode(int timeZoneOffset)
 
 void clearRecordingFolder(const QString &recordingFolder)
 {
-    static const QRegularExpression dayFile(QStringLiteral("^[0-9]{4,4}-[0-9]{2,2}-[0-9]{2,2}\\.db$"));
+    static const QRegularExpression dayFile(RecordingStoreLayout::dayFileNamePattern());
     for (const QString &path : Shell::find(recordingFolder, QStringLiteral("*.db"))) {
         if (dayFile.match(Shell::basename(path)).hasMatch())
             Shell::rm(path);
@@ -147,9 +149,9 @@ bool writeRecordingIndex(const QString &recordingFolder, const QString &mediaPat
     // The day is the local date of the start second: a file that runs past
     // midnight is listed under its first day only.
     const QString day =
-        QDateTime::fromMSecsSinceEpoch(startSeconds * 1000).date().toString(Qt::ISODate);
+        RecordingStoreLayout::dayName(QDateTime::fromMSecsSinceEpoch(startSeconds * 1000).date());
     const QString folder =
-        Shell::realpathJoin(Shell::realpathJoin(recordingFolder, day), QStringLiteral("1"));
+        Shell::realpathJoin(recordingFolder, RecordingStoreLayout::dayFolder(day));
     qDebug().noquote() << "Creating" << folder;
     Shell::mkdir(QStringLiteral("-p"), folder);
 
@@ -167,7 +169,7 @@ bool writeRecordingIndex(const QString &recordingFolder, const QString &mediaPat
     bool ok = false;
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        database.setDatabaseName(Shell::realpathJoin(folder, day + QStringLiteral(".db")));
+        database.setDatabaseName(Shell::realpathJoin(folder, RecordingStoreLayout::dayFileName(day)));
         ok = writeRows(database, row);
     }
     // Only once every handle of the connection is gone.

@@ -1,5 +1,7 @@
 #include "recordingstore.h"
 
+#include <recordingstorelayout.h>
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
@@ -74,14 +76,14 @@ void readDayDatabase(const QString &file, QVector<StoreEntry> *entries)
 
 QVector<StoreEntry> readRecordingStore(const QString &folder)
 {
-    static const QRegularExpression dayPattern(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    static const QRegularExpression dayPattern(RecordingStoreLayout::dayFolderNamePattern());
     QVector<StoreEntry> entries;
     const QDir root(localPath(folder));
     const QStringList days = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &day : days) {
         if (!dayPattern.match(day).hasMatch())
             continue;
-        const QString file = root.filePath(day + QStringLiteral("/1/") + day + QStringLiteral(".db"));
+        const QString file = root.filePath(RecordingStoreLayout::dayFilePath(day));
         if (QFileInfo(file).isFile())
             readDayDatabase(file, &entries);
     }
