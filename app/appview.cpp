@@ -1,5 +1,6 @@
 #include "appview.h"
 
+#include "frametimelog.h"
 #include "startup.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@ void AppView::start()
     m_engine.load(QUrl(QStringLiteral("qrc:/Tallyscope/main.qml")));
 
     Startup::stampVersion(&m_engine);
+    FrameTimeLog::attachIfRequested(this);
 
     const QStringList files = Startup::commandLineFiles(QCoreApplication::arguments().mid(1));
     if (!files.isEmpty() && !m_engine.rootObjects().isEmpty())

@@ -35,15 +35,10 @@ recordings() { python3 "$here/recordings.py" "$@"; }
 shoot() { import -window root -crop 1024x768+0+0 +repage "$shots/$1.png"; }
 
 close_button=(1004 20)
-properties_button=(967 406)
 # The small dialogs' buttons: the right one ("OK", "Cancel") and the one
 # left of it ("Abort").
 dialog_right_button=(654 469)
 dialog_left_button=(544 469)
-# The display switches, top to bottom, and a spot of each one's track that
-# is blue while it is on.
-switch_rows=(125 155 215 245 275 305 365)
-switch_track_x=926
 dialog_titles=(Abort "Damaged video" "Export CSV Error")
 
 # ---- The recordings and what is known about them beforehand ----------------
@@ -171,15 +166,7 @@ xdotool key Escape
 until_true 5 eval '! hotkey_help_shown' \
     || fail "Escape did not close the hotkey help"
 
-# Every display switch on.
-click "${properties_button[@]}"
-sleep 0.8
-for y in "${switch_rows[@]}"; do
-    is_blue "$switch_track_x" "$y" || click "$((switch_track_x + 20))" "$y"
-    until_true 5 is_blue "$switch_track_x" "$y" || fail "the display switch at y $y does not turn on"
-done
-click "${properties_button[@]}"
-sleep 0.5
+all_display_switches_on
 
 # Count as the truth says; the third counted second gets one "out" too many.
 : >"$work/presses"

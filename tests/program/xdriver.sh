@@ -22,8 +22,13 @@ validate_seen=(443 596)
 export_button=(853 621)
 export_seen=(809 612)
 dialog_header=(330 283)
+properties_button=(967 406)
+# The seven display switches, top to bottom, and a spot of each one's track
+# that is blue while it is on.
+switch_rows=(125 155 215 245 275 305 365)
+switch_track_x=926
 
-click() { xdotool mousemove "$1" "$2" click 1; }
+click() { xdotool mousemove "$1" "$2" sleep 0.05 click 1; }
 
 # The colour of one pixel of the screen, as RRGGBB.
 pixel() {
@@ -99,6 +104,39 @@ start_validation() {
     focus_main
     xdotool key Escape   # the hotkey help that starting opens
     sleep 0.5
+}
+
+# The switch panel's dark header, above the video's top right corner.
+switches_shown() {
+    local c
+    c=$(pixel 790 75)
+    [ -n "$c" ] && [ $((16#${c:0:2})) -lt 100 ]
+}
+
+# set_switches_shown yes|no: the properties button, until the panel is so.
+set_switches_shown() {
+    local want=$1
+    for _ in 1 2 3; do
+        click "${properties_button[@]}"
+        if [ "$want" = yes ]; then
+            until_true 3 switches_shown && return 0
+        else
+            until_true 3 eval '! switches_shown' && return 0
+        fi
+    done
+    fail "the display switches are not shown=$want"
+}
+
+# Opens the display switches, turns every one on and closes them again.
+all_display_switches_on() {
+    local y
+    set_switches_shown yes
+    sleep 0.3
+    for y in "${switch_rows[@]}"; do
+        is_blue "$switch_track_x" "$y" || click "$((switch_track_x + 20))" "$y"
+        until_true 5 is_blue "$switch_track_x" "$y" || fail "the display switch at y $y does not turn on"
+    done
+    set_switches_shown no
 }
 
 key() {
