@@ -224,8 +224,11 @@ TestCase {
         var image = render();
         var shape = canvas.ruleShapes[0];
         compare(shape.leftArrowOffset, -1);
-        var offsets = [];
-        var record = function () { offsets.push(shape.leftArrowOffset); };
+        var offsets = [], opacities = [];
+        var record = function () {
+            offsets.push(shape.leftArrowOffset);
+            opacities.push(shape.opacity);
+        };
         canvas.painted.connect(record);
         shape.crossed();
         var sawArrow = false;
@@ -257,6 +260,10 @@ TestCase {
             }
         }
         compare(highest, 10);
+        // The flash dims the line to 0.6 and back, and ends at full opacity.
+        verify(Math.min.apply(null, opacities) < 0.65, "flash " + Math.min.apply(null, opacities));
+        verify(Math.min.apply(null, opacities) >= 0.6);
+        tryCompare(shape, "opacity", 1.0, 2000);
         compare(peaks, 2, JSON.stringify(offsets));
         image = render();
         for (var y2 = 90; y2 < 140; ++y2) {
