@@ -115,23 +115,28 @@ origin=$(screen needle "$seq_count")
 shoot e2e-imported
 [ "$(counters | cut -d' ' -f1,2)" = "0 0" ] || fail "the camera counts at the start are $(counters)"
 
-# Play at 8x until the needle is well into the first recording, then pause.
+# Play at 8x: the picture moves (people walk in it; at the start and the end
+# of a recording the doorway may be empty), and the needle goes well into
+# the first recording; then pause.
 focus_main
 xdotool key plus; sleep 0.2; xdotool key plus; sleep 0.2; xdotool key plus; sleep 0.3
 convert "$shots/e2e-imported.png" -crop 382x285+321+96 +repage "$work/frame-start.png"
+changed=0
+picture_moved() {
+    import -window root -crop 382x285+321+96 +repage "$work/frame-now.png"
+    changed=$(compare -metric AE -fuzz 10% "$work/frame-start.png" "$work/frame-now.png" null: 2>&1)
+    [ "${changed%%.*}" -gt 500 ]
+}
 xdotool key space
-until_true 20 needle_at_least 12 \
-    || fail "the needle did not move while playing"
+until_true 20 picture_moved || fail "the picture did not change while playing"
+until_true 20 needle_at_least 12 || fail "the needle did not move while playing"
 focus_main
 xdotool key space
 sleep 1
 paused_at=$(position)
 sleep 1
 [ "$(position)" = "$paused_at" ] || fail "the video did not pause"
-import -window root -crop 382x285+321+96 +repage "$work/frame-paused.png"
-changed=$(compare -metric AE -fuzz 10% "$work/frame-start.png" "$work/frame-paused.png" null: 2>&1)
-echo "  played to second $paused_at; $changed pixels of the picture changed"
-[ "${changed%%.*}" -gt 500 ] || fail "the picture did not change while playing"
+echo "  played to second $paused_at; $changed pixels of the picture had changed"
 
 # Back to the start, then Ctrl+Right from one camera count to the next.
 go_to 0
