@@ -68,11 +68,15 @@ TestCase {
     // the canvas exactly over it.
     function test_0_pictureKeepsItsAspect() {
         var output = program.find("mainVideoOutput");
+        // The output learns the picture's size from the frames it renders, so
+        // on a busy machine the fit may land a few frames after the import.
+        tryVerify(function () {
+            var c = output.videoOutput.contentRect;
+            return Math.abs(c.width / c.height - 640 / 480) < 0.01
+                    && canvas.width === c.width && canvas.height === c.height;
+        }, 5000, "the canvas covers the 4:3 picture");
         var content = output.videoOutput.contentRect;
-        fuzzyCompare(content.width / content.height, 640 / 480, 0.01);
         verify(content.width < output.width - 100, "bars beside the picture");
-        compare(canvas.width, content.width);
-        compare(canvas.height, content.height);
         var left = canvas.mapToItem(output, 0, 0);
         fuzzyCompare(left.x, content.x, 0.5);
     }
