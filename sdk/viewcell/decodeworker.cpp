@@ -1,6 +1,7 @@
 #include "decodeworker.h"
 
 #include "avframebuffer.h"
+#include "frameedge.h"
 #include "recordingformat.h"
 
 #include <QtDebug>
@@ -52,6 +53,7 @@ struct DecodeWorker::Run
     FramePtr fallback;            // latest frame before the start, for a start past the last frame
     qint64 fallbackMs = 0;
     qint64 fallbackPositionMs = 0;
+    int fallbackDecodedWidth = 0;
     MetadataPtr fallbackMetadata;
     SwsContext *sws = nullptr;
 
@@ -174,12 +176,14 @@ bool DecodeWorker::queueFrame(DecodedFrame &&frame)
 namespace {
 
 // The picture as a QVideoFrame: shared as it is when the consumer takes it,
-// else converted to 32-bit RGB.
-QVideoFrame videoFrame(const AVFrame *decoded, bool yuvAccepted, SwsContext **sws)
+// else converted to 32-bit RGB. decodedWidth is the width the decoder writes.
+QVideoFrame videoFrame(AVFrame *decoded, int decodedWidth, bool yuvAccepted, SwsContext **sws)
 {
     const QSize size(decoded->width, decoded->height);
-    if (yuvAccepted && qtPixelFormat(decoded->format) == QVideoFrame::Format_YUV420P)
+    if (yuvAccepted && qtPixelFormat(decoded->format) == QVideoFrame::Format_YUV420P) {
+        extendRightEdge(decoded, decodedWidth);
         return QVideoFrame(new AVFrameBuffer(decoded), size, QVideoFrame::Format_YUV420P);
+    }
 
     *sws = sws_getCachedContext(*sws, decoded->width, decoded->height,
                                 AVPixelFormat(decoded->format), decoded->width, decoded->height,
@@ -192,6 +196,7 @@ QVideoFrame videoFrame(const AVFrame *decoded, bool yuvAccepted, SwsContext **sw
         return QVideoFrame();
     sws_scale(*sws, decoded->data, decoded->linesize, 0, decoded->height, rgb->data,
               rgb->linesize);
+    extendRightEdge(rgb.get(), rgb->width);
     return QVideoFrame(new AVFrameBuffer(rgb.get()), size, QVideoFrame::Format_RGB32);
 }
 
@@ -260,6 +265,7 @@ void DecodeWorker::run(PlaybackPlan plan)
                     state.fallback.reset(av_frame_clone(frame.get()));
                     state.fallbackMs = ms;
                     state.fallbackPositionMs = ms - fileStartMs;
+                    state.fallbackDecodedWidth = decoder->coded_width;
                     state.fallbackMetadata = metadata.at(ms);
                 } else if (ms > state.plan.endMs) {
                     state.ended = true;
@@ -269,7 +275,8 @@ void DecodeWorker::run(PlaybackPlan plan)
                     DecodedFrame out;
                     out.cameraMs = ms;
                     out.positionMs = ms - fileStartMs;
-                    out.frame = videoFrame(frame.get(), m_yuvAccepted.load(), &state.sws);
+                    out.frame = videoFrame(frame.get(), decoder->coded_width, m_yuvAccepted.load(),
+                                           &state.sws);
                     out.metadata = metadata.at(ms);
                     out.startsStretch = !state.delivered || ms - state.lastMs > StretchGapMs;
                     // Behind a fast play, deblocking is left out (about a
@@ -311,7 +318,8 @@ void DecodeWorker::run(PlaybackPlan plan)
         DecodedFrame out;
         out.cameraMs = state.fallbackMs;
         out.positionMs = state.fallbackPositionMs;
-        out.frame = videoFrame(state.fallback.get(), m_yuvAccepted.load(), &state.sws);
+        out.frame = videoFrame(state.fallback.get(), state.fallbackDecodedWidth,
+                               m_yuvAccepted.load(), &state.sws);
         out.metadata = state.fallbackMetadata;
         queueFrame(std::move(out));
     }

@@ -26,18 +26,29 @@ class TestViewCellWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void videoOutputShowsTheRecording_data();
     void videoOutputShowsTheRecording();
 };
 
+void TestViewCellWindow::videoOutputShowsTheRecording_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::newRow("lines without padding") << "640x480";
+    // 160 pixels: the decoder pads each line, and the output filters across
+    // the picture's right edge into that padding.
+    QTest::newRow("padded lines") << "160x120";
+}
+
 void TestViewCellWindow::videoOutputShowsTheRecording()
 {
+    QFETCH(QString, size);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const qint64 start = QDateTime::fromString("2017-07-18T05:58:38.400Z", Qt::ISODateWithMs)
                              .toMSecsSinceEpoch();
     Recording room;
     QString error;
-    QVERIFY2(makeRecording(dir.filePath("room.mp4"), start, 1, 10, "640x480", {"--people", "0"},
+    QVERIFY2(makeRecording(dir.filePath("room.mp4"), start, 1, 10, size, {"--people", "0"},
                            &room, &error),
              qPrintable(error));
     const QString store = dir.filePath("recording");
@@ -84,6 +95,19 @@ void TestViewCellWindow::videoOutputShowsTheRecording()
     };
     QTRY_VERIFY_WITH_TIMEOUT(matches(), 10000);
     QCOMPARE(cell->property("playState").toInt(), 2);
+
+    // The right edge is the floor, wall and cabinet beside it, with no seam
+    // of another colour.
+    for (int y : {20, 48, 120, 236, 300, 420}) {
+        const QRgb inside = shot.pixel(620, y);
+        for (int x = 632; x < 640; ++x) {
+            QVERIFY2(near(shot.pixel(x, y), inside, 24),
+                     qPrintable(QStringLiteral("(%1, %2) is #%3 beside #%4")
+                                    .arg(x).arg(y)
+                                    .arg(shot.pixel(x, y) & 0xffffff, 6, 16, QLatin1Char('0'))
+                                    .arg(inside & 0xffffff, 6, 16, QLatin1Char('0'))));
+        }
+    }
 }
 
 QTEST_MAIN(TestViewCellWindow)
