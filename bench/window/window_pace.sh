@@ -8,8 +8,8 @@
 # The recording (1280 x 720, 30 fps, 150 s, sensor grain at 4 Mbit/s, so
 # that it costs what a camera's costs to decode) is made once in the work
 # folder (default $TMPDIR/countproof-bench-window) and reused. With
-# WINDOW_BENCH_SWITCHES=default the display switches stay as they start (only
-# "Rules" on), for comparison.
+# WINDOW_BENCH_SWITCHES=off every display switch is turned off instead, for
+# comparison.
 set -u
 build=$(cd "$1" && pwd)
 seconds=${2:-12}
@@ -39,11 +39,19 @@ COUNTPROOF_FRAME_LOG=$work/frames.log start "$recording"
 until_true 120 is_blue "${validate_seen[@]}" || fail "the import did not finish"
 sleep 1
 origin=$(python3 "$root/tests/e2e/screen.py" needle "$seq_count")
-if [ "${WINDOW_BENCH_SWITCHES:-all}" = all ]; then
+if [ "${WINDOW_BENCH_SWITCHES:-all}" = off ]; then
+    set_switches_shown yes
+    for y in "${switch_rows[@]}"; do
+        if is_blue "$switch_track_x" "$y"; then
+            click "$((switch_track_x + 20))" "$y"
+            until_true 5 eval '! is_blue "$switch_track_x" "$y"' || fail "a display switch does not turn off"
+        fi
+    done
+    set_switches_shown no
+    echo "every display switch off"
+else
     all_display_switches_on
     echo "all seven display switches on"
-else
-    echo "display switches as they start"
 fi
 
 measure() {  # label
