@@ -4,8 +4,9 @@ timeline needle of Countproof's 1024 x 768 window at (0, 0).
 
 Text is read without OCR: every glyph on the screen is matched against the
 candidates drawn by ImageMagick in the program's own font files, size and
-colours, and the nearest wins. Candidates differ in shape far more than two
-rasterisers differ in antialiasing, so the match is not close-call.
+colours, and the nearest wins. Digits differ in shape far more than two
+rasterisers differ in antialiasing; a text whose nearest candidate is not
+clearly nearer than the next reads as "-" (unknown).
 
   screen.py counters                  the four numbers of "This second":
                                       camera in, camera out, manual in, out
@@ -132,10 +133,10 @@ def glyphs(amounts, box, threshold=0.2):
         if on and start is None:
             start = i
         elif not on and start is not None:
-            parts.append((x0 + start, x1 + 0, x0 + i))
+            parts.append((x0 + start, x0 + i))
             start = None
     result = []
-    for gx0, _, gx1 in parts:
+    for gx0, gx1 in parts:
         ys = [y for y in range(y0, y1) if any(amounts[y][x] > threshold for x in range(gx0, gx1))]
         result.append((gx0, ys[0], gx1, ys[-1] + 1))
     return result
@@ -158,6 +159,7 @@ def digit_templates(style):
 
 
 def read_digits(image, style, templates):
+    """The number in the image, or "-" where it shows none."""
     amounts, box = ink(image, PANEL)
     if box is None:
         return "-"

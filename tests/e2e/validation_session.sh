@@ -198,6 +198,7 @@ export_csv "$work/out/validation.csv"
 echo "  the exported CSV:"
 recordings check-csv "$work/out/validation.csv" "$work/presses" "$rule" "${demo[@]}" \
     || fail "the exported CSV is not what was counted"
+grep -qF "$work/out/validation.csv saved" "$work/log" || fail "the log does not tell where the CSV went"
 # The CSV as a text view shows it (ImageMagick's label text takes "\n" for a
 # line break and "%%" for a percent sign).
 convert -background white -fill '#202020' -font DejaVu-Sans-Mono -pointsize 13 \
@@ -214,6 +215,7 @@ click "${dialog_right_button[@]}"
 sleep 0.5
 export_csv "$work/out/after-error.csv"
 cmp -s "$work/out/validation.csv" "$work/out/after-error.csv" || fail "the counts changed after the failed export"
+! grep -qF "countproof-validation.csv saved" "$work/log" || fail "the failed export is logged as saved"
 
 echo "   an import and a quit, cancelled"
 click "${import_button[@]}"
@@ -248,6 +250,7 @@ printf 'not a recording at all' >"$work/damaged.mp4"
 click "${import_button[@]}"
 file_dialog Video "$work/damaged.mp4"
 until_true 30 dialog_is "Damaged video" || fail "no \"Damaged video\" dialog"
+grep -qF "$work/damaged.mp4" "$work/log" || fail "the log does not name the damaged file"
 shoot e2e-damaged
 click "${dialog_right_button[@]}"
 sleep 0.5
