@@ -33,11 +33,13 @@ Canvas {
     // outlives frames and rules.
     readonly property var tracking: MetadataReader.newState()
 
-    // Painted into an image on a thread of its own: the paint handler only
-    // records commands, the rasterising runs beside the GUI thread (see
-    // bench/README.md, overlay).
+    // Painted into an image on the GUI thread, within the frame that brings
+    // the picture: the overlay stays in step with the video, and the window
+    // renders once per video frame. A threaded paint lands a frame later and
+    // costs the window a second frame for every video frame (see
+    // bench/README.md, overlay and window).
     renderTarget: Canvas.Image
-    renderStrategy: Canvas.Threaded
+    renderStrategy: Canvas.Immediate
 
     // The animations the shapes use; they belong to the canvas.
     readonly property var animationHost: ({
@@ -70,13 +72,21 @@ Canvas {
         takeRules(RuleReader.readJsonRules(jsonRules, animationHost));
     }
 
+    // Whether tracked objects are drawn at all. Every presented frame brings
+    // new metadata; with no object switch on it changes nothing on screen,
+    // and a repaint would cost the window a frame of its own.
+    readonly property bool objectsShown: drawMetadataName !== 0 || showPosition
+                                         || showTrackingBlock || showObjectHeight
+
     onMetadataChanged: {
         MetadataReader.readElementMetadata(metadata, tracking, ruleShapes);
-        requestPaint();
+        if (objectsShown)
+            requestPaint();
     }
     onMetjChanged: {
         MetadataReader.readJsonMetadata(metj, tracking);
-        requestPaint();
+        if (objectsShown)
+            requestPaint();
     }
 
     onMotionDetectionAlertsChanged: requestPaint()
