@@ -35,6 +35,12 @@ static void registerSeriesFiller()
 }
 Q_COREAPP_STARTUP_FUNCTION(registerSeriesFiller)
 
+static void registerSoftwareVideoOutput()
+{
+    registerSoftwareVideoOutputTypes();
+}
+Q_COREAPP_STARTUP_FUNCTION(registerSoftwareVideoOutput)
+
 static void registerQuickFuture()
 {
     registerQuickFutureTypes();

@@ -8,4 +8,5 @@ void registerFileTypes();
 void registerWindowHelperTypes();
 void registerValidationSessionTypes();
 void registerSeriesFillerTypes();
+void registerSoftwareVideoOutputTypes();
 void registerQuickFutureTypes();

@@ -1,6 +1,7 @@
 import QtQuick 2.9
 import QtMultimedia 5.9
 import Tallyscope.store 1.0
+import Tallyscope.system 1.0
 
 // The playback cell's picture with the analytics overlay exactly over it.
 Rectangle {
@@ -9,7 +10,10 @@ Rectangle {
 
     property var viewcell: null
     readonly property alias canvas: canvas
-    readonly property alias videoOutput: video
+    // Whichever output shows the cell: VideoOutput draws with OpenGL only, so
+    // under the software scene graph a plain image item takes its place.
+    readonly property bool softwareScene: GraphicsInfo.api === GraphicsInfo.Software
+    readonly property Item videoOutput: softwareScene ? softwareVideo : video
     readonly property alias stereoEffect: stereoEffect
 
     radius: 2
@@ -18,7 +22,9 @@ Rectangle {
     VideoOutput {
         id: video
         anchors.fill: parent
-        source: root.viewcell
+        visible: !root.softwareScene
+        // Only one output may be the cell's source at a time.
+        source: root.softwareScene ? null : root.viewcell
         fillMode: VideoOutput.PreserveAspectFit
         // The picture's size arrives after the first frame may already be
         // drawn; the output only refits its content on its next paint, which
@@ -26,13 +32,20 @@ Rectangle {
         onSourceRectChanged: update()
     }
 
+    SoftwareVideoOutput {
+        id: softwareVideo
+        anchors.fill: parent
+        visible: root.softwareScene
+        source: root.softwareScene ? root.viewcell : null
+    }
+
     // The picture's content rectangle: nothing is drawn on the bars.
     Item {
         id: viewport
-        x: video.contentRect.x
-        y: video.contentRect.y
-        width: video.contentRect.width
-        height: video.contentRect.height
+        x: root.videoOutput.contentRect.x
+        y: root.videoOutput.contentRect.y
+        width: root.videoOutput.contentRect.width
+        height: root.videoOutput.contentRect.height
     }
 
     Loader {
@@ -41,8 +54,8 @@ Rectangle {
         active: !!root.viewcell && root.viewcell.isStereoCamera === true
         source: "StereoVideoEffect.qml"
         onLoaded: {
-            item.video = video;
-            item.contentRect = Qt.binding(function () { return video.contentRect; });
+            item.video = Qt.binding(function () { return root.videoOutput; });
+            item.contentRect = Qt.binding(function () { return root.videoOutput.contentRect; });
             item.viewcell = Qt.binding(function () { return root.viewcell; });
         }
     }
