@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `countproof FILE...` on a real display (run under Xvfb): two demo
-# recordings show their title and first frame without any dialog; a damaged
-# file shows the "Damaged video" dialog. Judged from screenshots of the
+# recordings show their title and first frame without any dialog, with
+# OpenGL and with Qt Quick's software renderer; a damaged file shows the
+# "Damaged video" dialog. Judged from screenshots of the
 # display, which are kept in COUNTPROOF_SHOT_DIR.
 set -u
 program=$1
@@ -32,17 +33,17 @@ video_colours() {
     convert "$1" -crop 600x250+212+110 +repage -format "%k" info:
 }
 
-run() {  # name, files...
+run() {  # name, files... (the environment in RUN_ENV)
     local name=$1; shift
     local log="$work/$name.log"
-    "$program" "$@" >"$log" 2>&1 &
+    env ${RUN_ENV:-} "$program" "$@" >"$log" 2>&1 &
     local pid=$!
     local shot="$shots/program-$name.png"
     for _ in $(seq 1 60); do
         sleep 0.5
         grep -q "Open Main Window" "$log" || continue
         import -window root -crop 1024x768+0+0 +repage "$shot" 2>/dev/null || continue
-        if [ "$name" = two-recordings ]; then
+        if [ "$name" != damaged ]; then
             [ "$(title_pixels "$shot")" -gt 20 ] && [ "$(video_colours "$shot")" -gt 20 ] && break
         else
             [ "$(pixel "$shot" 320 400)" = "249,250,252" ] && break
@@ -63,6 +64,15 @@ echo "title pixels $titles, video colours $colours"
 [ "$colours" -gt 20 ] || { echo "FAIL: no frame in the video area"; fail=1; }
 # No dialog card over the video.
 [ "$(pixel "$LAST_SHOT" 320 400)" != "249,250,252" ] || { echo "FAIL: a dialog is open"; fail=1; }
+
+# VideoOutput draws with OpenGL only: the software renderer's picture comes
+# from the program's own output.
+RUN_ENV=QT_QUICK_BACKEND=software run software-renderer "$work/first.mp4"
+colours=$(video_colours "$LAST_SHOT")
+echo "software renderer: video colours $colours"
+# The overlay's rule line alone brings a few dozen colours; the picture,
+# scaled, brings well over a thousand.
+[ "$colours" -gt 200 ] || { echo "FAIL: no frame in the video area with the software renderer"; fail=1; }
 
 run damaged "$work/damaged.mp4"
 # The small dialog's grey header band and its pale body, centred on the window.

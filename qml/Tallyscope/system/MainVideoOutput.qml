@@ -51,7 +51,9 @@ Rectangle {
     Loader {
         id: stereoEffect
         anchors.fill: viewport
-        active: !!root.viewcell && root.viewcell.isStereoCamera === true
+        // The software scene graph runs no shaders: the effect would hide the
+        // picture and draw nothing in its place.
+        active: !root.softwareScene && !!root.viewcell && root.viewcell.isStereoCamera === true
         source: "StereoVideoEffect.qml"
         onLoaded: {
             item.video = Qt.binding(function () { return root.videoOutput; });
