@@ -36,3 +36,13 @@ bool addToStore(const QString &folder, const QString &mediaPath, int serial, qin
                                                int(startMs % 1000), endMs / 1000,
                                                int(endMs % 1000), 0, 0, serial);
 }
+
+QVector<RoomPoint> emptyRoomPoints()
+{
+    return {
+        {{64, 240}, 0x4a4d55, 12},
+        {{576, 236}, 0x4a4d55, 12},
+        {{69, 50}, 0x8a6a48, 12},
+        {{352, 48}, 0xcecac7, 22},
+    };
+}

@@ -2,8 +2,11 @@
 // test time, and a recording store listing them, written as an import does.
 #pragma once
 
+#include <QColor>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 struct Recording
 {
@@ -25,3 +28,14 @@ bool makeRecording(const QString &path, qint64 startMs, int seconds, int fps, co
 // store writer.
 bool addToStore(const QString &folder, const QString &mediaPath, int serial, qint64 startMs,
                 qint64 endMs);
+
+// Known colours of the generator's empty room, at points of a 640x480
+// picture: the wall across the middle, the top of the cabinet in the
+// upper-left corner, light floor tiles above the wall.
+struct RoomPoint
+{
+    QPoint at;
+    QRgb colour;
+    int tolerance;
+};
+QVector<RoomPoint> emptyRoomPoints();

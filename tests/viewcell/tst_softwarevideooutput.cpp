@@ -113,20 +113,8 @@ void TestSoftwareVideoOutput::showsTheRecording()
                       int(content.y() + p.y() * content.height() / 480));
     };
 
-    // The empty room of the generator, in 640x480 picture coordinates: the
-    // wall across the middle, the top of the cabinet in the upper-left
-    // corner, light floor tiles above the wall.
-    const struct
-    {
-        QPoint at;
-        QRgb colour;
-        int tolerance;
-    } expected[] = {
-        {{64, 240}, 0x4a4d55, 12},
-        {{576, 236}, 0x4a4d55, 12},
-        {{69, 50}, 0x8a6a48, 12},
-        {{352, 48}, 0xcecac7, 22},
-    };
+    // The empty room of the generator.
+    const QVector<RoomPoint> expected = emptyRoomPoints();
     QImage shot;
     QString mismatch;
     auto matches = [&] {

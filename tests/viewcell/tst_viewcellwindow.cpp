@@ -71,19 +71,8 @@ void TestViewCellWindow::videoOutputShowsTheRecording()
         QVERIFY(QMetaObject::invokeMethod(cell, call));
     QTRY_COMPARE_WITH_TIMEOUT(presented.count(), 1, 30000);
 
-    // The empty room of the generator: the wall across the middle, the top of
-    // the cabinet in the upper-left corner, light floor tiles above the wall.
-    const struct
-    {
-        QPoint at;
-        QRgb colour;
-        int tolerance;
-    } expected[] = {
-        {{64, 240}, 0x4a4d55, 12},
-        {{576, 236}, 0x4a4d55, 12},
-        {{69, 50}, 0x8a6a48, 12},
-        {{352, 48}, 0xcecac7, 22},
-    };
+    // The empty room of the generator.
+    const QVector<RoomPoint> expected = emptyRoomPoints();
     QImage shot;
     auto matches = [&] {
         shot = view.grabWindow().convertToFormat(QImage::Format_RGB32);
