@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQmlEngine>
 #include <QQmlFileSelector>
 #include <QQuickStyle>
@@ -32,10 +34,43 @@ void chooseSceneGraphBackend()
     if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") || !qEnvironmentVariableIsEmpty("QMLSCENE_DEVICE"))
         return;
     QOpenGLContext probe;
-    if (probe.create())
+    if (!probe.create()) {
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+        qWarning().noquote() << "No OpenGL context can be made: Qt Quick renders in software";
+        return;
+    }
+    // An OpenGL that rasterises on the CPU (Mesa's llvmpipe on a machine
+    // without a GPU driver) redraws the whole window for every video frame;
+    // Qt Quick's own software renderer redraws only what changed, at a
+    // fraction of the CPU.
+    const QString renderer = openGLRenderer(&probe);
+    if (!isSoftwareRasterizer(renderer))
         return;
     QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
-    qWarning().noquote() << "No OpenGL context can be made: Qt Quick renders in software";
+    qWarning().noquote() << "OpenGL draws in software (" + renderer + "): Qt Quick renders in software";
+}
+
+QString openGLRenderer(QOpenGLContext *context)
+{
+    QOffscreenSurface surface;
+    surface.setFormat(context->format());
+    surface.create();
+    if (!surface.isValid() || !context->makeCurrent(&surface))
+        return QString();
+    const auto *name = reinterpret_cast<const char *>(context->functions()->glGetString(GL_RENDERER));
+    const QString renderer = QString::fromLatin1(name ? name : "");
+    context->doneCurrent();
+    return renderer;
+}
+
+bool isSoftwareRasterizer(const QString &renderer)
+{
+    static const char *const names[] = {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"};
+    for (const char *name : names) {
+        if (renderer.contains(QLatin1String(name), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 QString pluginFolder()

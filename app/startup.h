@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class QObject;
+class QOpenGLContext;
 class QQmlEngine;
 class QString;
 
@@ -13,9 +14,16 @@ namespace Startup {
 void prepareProcess();
 
 // Qt Quick's software renderer where no OpenGL context can be made (a
-// remote session, a machine without a GPU driver), unless a renderer was
-// chosen through the environment. Needs the application object.
+// remote session, a machine without a GPU driver) or where OpenGL itself
+// rasterises on the CPU, unless a renderer was chosen through the
+// environment. Needs the application object.
 void chooseSceneGraphBackend();
+
+// The GL_RENDERER text of a created context; empty if it cannot be read.
+QString openGLRenderer(QOpenGLContext *context);
+
+// Whether an OpenGL renderer name is one of Mesa's CPU rasterisers.
+bool isSoftwareRasterizer(const QString &renderer);
 
 // Library search paths: the working directory and the plug-in folder.
 void addLibraryPaths();

@@ -66,6 +66,26 @@ private slots:
         QVERIFY(objectStore->property("window").value<QObject *>());
     }
 
+    void softwareRasterizersAreKnownByName_data()
+    {
+        QTest::addColumn<QString>("renderer");
+        QTest::addColumn<bool>("software");
+        QTest::newRow("llvmpipe") << "llvmpipe (LLVM 15.0.6, 256 bits)" << true;
+        QTest::newRow("softpipe") << "softpipe" << true;
+        QTest::newRow("swrast") << "Mesa swrast" << true;
+        QTest::newRow("classic") << "Software Rasterizer" << true;
+        QTest::newRow("intel") << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << false;
+        QTest::newRow("amd") << "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)" << false;
+        QTest::newRow("unreadable") << "" << false;
+    }
+
+    void softwareRasterizersAreKnownByName()
+    {
+        QFETCH(QString, renderer);
+        QFETCH(bool, software);
+        QCOMPARE(Startup::isSoftwareRasterizer(renderer), software);
+    }
+
     void findQmlSingletonReportsMissingType()
     {
         QQmlEngine engine;

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # `countproof FILE...` on a real display (run under Xvfb): two demo
-# recordings show their title and first frame without any dialog, with
-# OpenGL and with Qt Quick's software renderer; a damaged file shows the
+# recordings show their title and first frame without any dialog, with the
+# renderer the program picks (Qt Quick's software renderer where OpenGL
+# itself draws in software, as under Xvfb here; the test runner's window
+# tests cover the OpenGL picture) and with the software renderer asked for
+# through the environment; a damaged file shows the
 # "Damaged video" dialog. Judged from screenshots of the
 # display, which are kept in COUNTPROOF_SHOT_DIR.
 set -u
@@ -62,6 +65,10 @@ titles=$(title_pixels "$LAST_SHOT"); colours=$(video_colours "$LAST_SHOT")
 echo "title pixels $titles, video colours $colours"
 [ "$titles" -gt 20 ] || { echo "FAIL: no title in the title bar"; fail=1; }
 [ "$colours" -gt 20 ] || { echo "FAIL: no frame in the video area"; fail=1; }
+# Xvfb's OpenGL is Mesa's CPU rasteriser: the program says it picks Qt
+# Quick's own software renderer.
+grep -q "OpenGL draws in software (.*): Qt Quick renders in software" "$work/two-recordings.log" \
+    || { echo "FAIL: no renderer choice in the log"; fail=1; }
 # No dialog card over the video.
 [ "$(pixel "$LAST_SHOT" 320 400)" != "249,250,252" ] || { echo "FAIL: a dialog is open"; fail=1; }
 
