@@ -1,5 +1,6 @@
 #include "camerametadata.h"
 #include "countingtimeline.h"
+#include "logcapture.h"
 
 #include <QtTest>
 
@@ -9,23 +10,6 @@ Q_DECLARE_METATYPE(QList<AnalyticsRule>)
 Q_DECLARE_METATYPE(QList<CountingInfo>)
 
 namespace {
-
-// Warnings logged while a test runs, so that a case can demand exactly the
-// messages it expects and no others.
-QStringList g_warnings;
-
-void collect(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtWarningMsg)
-        g_warnings.append(message);
-}
-
-struct WarningCapture
-{
-    QtMessageHandler previous;
-    WarningCapture() : previous(qInstallMessageHandler(collect)) { g_warnings.clear(); }
-    ~WarningCapture() { qInstallMessageHandler(previous); }
-};
 
 QStringList describe(const QList<AnalyticsRule> &rules)
 {
@@ -119,9 +103,9 @@ void TestCameraMetadata::parseJson()
     QFETCH(QString, text);
     QFETCH(QVariantMap, expected);
     QFETCH(QStringList, warnings);
-    WarningCapture capture;
+    LogCapture capture(LogCapture::WarningsOnly);
     QCOMPARE(CameraMetadata::parseJson(text), expected);
-    QCOMPARE(g_warnings, warnings);
+    QCOMPARE(LogCapture::messages(), warnings);
 }
 
 void TestCameraMetadata::parseRules_data()
@@ -159,9 +143,9 @@ void TestCameraMetadata::parseRules()
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
     QFETCH(QStringList, warnings);
-    WarningCapture capture;
+    LogCapture capture(LogCapture::WarningsOnly);
     QCOMPARE(describe(CameraMetadata::parseRules(text)), expected);
-    QCOMPARE(g_warnings, warnings);
+    QCOMPARE(LogCapture::messages(), warnings);
 }
 
 void TestCameraMetadata::parseCountingInfo_data()
@@ -219,9 +203,9 @@ void TestCameraMetadata::parseCountingInfo()
     QFETCH(qint64, packetTime);
     QFETCH(QStringList, expected);
     QFETCH(QStringList, warnings);
-    WarningCapture capture;
+    LogCapture capture(LogCapture::WarningsOnly);
     QCOMPARE(describe(CameraMetadata::parseCountingInfo(text, packetTime)), expected);
-    QCOMPARE(g_warnings, warnings);
+    QCOMPARE(LogCapture::messages(), warnings);
 }
 
 void TestCameraMetadata::sampleWithoutTimeFallsOutsideEveryRange()
@@ -343,9 +327,9 @@ void TestCameraMetadata::buildTimelines()
     QFETCH(qint64, endMs);
     QFETCH(QStringList, expected);
     QFETCH(QStringList, warnings);
-    WarningCapture capture;
+    LogCapture capture(LogCapture::WarningsOnly);
     QCOMPARE(describe(CameraMetadata::buildTimelines(rules, samples, startMs, endMs)), expected);
-    QCOMPARE(g_warnings, warnings);
+    QCOMPARE(LogCapture::messages(), warnings);
 }
 
 QTEST_APPLESS_MAIN(TestCameraMetadata)

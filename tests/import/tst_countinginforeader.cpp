@@ -1,5 +1,6 @@
 #include "camerametadata.h"
 #include "countinginforeader.h"
+#include "logcapture.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -9,14 +10,6 @@
 using namespace CameraMetadata;
 
 namespace {
-
-QStringList g_warnings;
-
-void collect(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtWarningMsg)
-        g_warnings.append(message);
-}
 
 struct Outcome
 {
@@ -37,11 +30,12 @@ QStringList describe(const Samples &samples)
 template <typename Parse>
 Outcome outcome(Parse parse)
 {
-    g_warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(collect);
-    const auto samples = parse();
-    qInstallMessageHandler(previous);
-    return {describe(samples), g_warnings};
+    QStringList samples;
+    {
+        LogCapture capture(LogCapture::WarningsOnly);
+        samples = describe(parse());
+    }
+    return {samples, LogCapture::messages()};
 }
 
 Outcome withQt(const QByteArray &text, qint64 packetTime)

@@ -1,3 +1,4 @@
+#include "logcapture.h"
 #include "recordingindex.h"
 
 #include <QtConcurrent>
@@ -13,20 +14,6 @@
 // Runs with TZ=Asia/Shanghai (UTC+8, no daylight saving), so that local days
 // differ from UTC days.
 namespace {
-
-QStringList g_messages;
-
-void collect(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    g_messages.append(message);
-}
-
-struct MessageCapture
-{
-    QtMessageHandler previous;
-    MessageCapture() : previous(qInstallMessageHandler(collect)) { g_messages.clear(); }
-    ~MessageCapture() { qInstallMessageHandler(previous); }
-};
 
 // Rows of `sql` on the SQLite file `path`, each as its values joined by "|"
 // (NULL shown as "NULL").
@@ -217,7 +204,7 @@ void TestRecordingIndex::writesOneDayIndexPerLocalDay()
 {
     QFETCH(QList<MediaFile>, files);
     QFETCH(DayRows, expected);
-    MessageCapture capture;
+    LogCapture capture;
     for (int i = 0; i < files.size(); ++i)
         QVERIFY(writeAt(m_root, files[i], i));
 
@@ -233,7 +220,7 @@ void TestRecordingIndex::writesOneDayIndexPerLocalDay()
         creating << "Creating " + m_root + '/'
                         + QDateTime::fromSecsSinceEpoch(f.startSeconds).date().toString(Qt::ISODate)
                         + "/1";
-    QCOMPARE(g_messages, creating);
+    QCOMPARE(LogCapture::messages(), creating);
     QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
 }
 
@@ -384,13 +371,13 @@ void TestRecordingIndex::unwritableFolderFails()
             QSKIP("this user writes into read-only folders and cannot lower its capabilities "
                   "(CAP_DAC_OVERRIDE) to be held to permissions");
         }
-        MessageCapture capture;
+        LogCapture capture;
         ok = writeAt(m_root, {"/v/a.mp4", Q_INT64_C(1500343200), 0, Q_INT64_C(1500343210), 0, 0, 0}, 0);
     }
     QFile::setPermissions(m_root, writable);
     QVERIFY(!ok);
-    QCOMPARE(g_messages.size(), 2);
-    QVERIFY2(g_messages[1].startsWith("Database Error: "), qPrintable(g_messages[1]));
+    QCOMPARE(LogCapture::messages().size(), 2);
+    QVERIFY2(LogCapture::messages()[1].startsWith("Database Error: "), qPrintable(LogCapture::messages()[1]));
     QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
 }
 
@@ -403,10 +390,10 @@ void TestRecordingIndex::damagedDayFileFailsOnCreate()
     damaged.write(QByteArray(4096, 'x'));
     damaged.close();
 
-    MessageCapture capture;
+    LogCapture capture;
     QVERIFY(!writeAt(m_root, {"/v/a.mp4", Q_INT64_C(1500343200), 0, Q_INT64_C(1500343210), 0, 0, 0}, 0));
-    QCOMPARE(g_messages.size(), 2);
-    QVERIFY2(g_messages[1].startsWith("SQL error:  "), qPrintable(g_messages[1]));
+    QCOMPARE(LogCapture::messages().size(), 2);
+    QVERIFY2(LogCapture::messages()[1].startsWith("SQL error:  "), qPrintable(LogCapture::messages()[1]));
     QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
 }
 
@@ -424,10 +411,10 @@ void TestRecordingIndex::failedIntervalInsertKeepsMediaRow()
     }
     QSqlDatabase::removeDatabase("tst-setup");
 
-    MessageCapture capture;
+    LogCapture capture;
     QVERIFY(!writeAt(m_root, {"/v/a.mp4", Q_INT64_C(1500343200), 0, Q_INT64_C(1500343210), 0, 0, 0}, 7));
-    QCOMPARE(g_messages.size(), 2);
-    QVERIFY2(g_messages[1].startsWith("SQL error:  "), qPrintable(g_messages[1]));
+    QCOMPARE(LogCapture::messages().size(), 2);
+    QVERIFY2(LogCapture::messages()[1].startsWith("SQL error:  "), qPrintable(LogCapture::messages()[1]));
     QCOMPARE(query(file, "SELECT mfserial, pathname FROM mediafilediskmap"), QStringList{"7|/v/a.mp4"});
     QCOMPARE(query(file, "SELECT count(*) FROM timeinterval"), QStringList{"0"});
 }

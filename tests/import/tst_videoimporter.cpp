@@ -1,4 +1,5 @@
 #include "clipscan.h"
+#include "logcapture.h"
 #include "recordingfixture.h"
 #include "videoimporter.h"
 
@@ -6,25 +7,6 @@
 
 // The import job's log and the batch's order of events, on generated
 // recordings. (Records, timelines and the store are checked from QML.)
-namespace {
-
-QStringList g_messages;
-QMutex g_mutex;
-
-void collect(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    QMutexLocker lock(&g_mutex);
-    g_messages.append(message);
-}
-
-struct MessageCapture
-{
-    QtMessageHandler previous;
-    MessageCapture() : previous(qInstallMessageHandler(collect)) { g_messages.clear(); }
-    ~MessageCapture() { qInstallMessageHandler(previous); }
-};
-
-} // namespace
 
 class TestVideoImporter : public QObject
 {
@@ -80,7 +62,7 @@ void TestVideoImporter::logsEveryStepOfAGoodFile()
     }
     QVERIFY(crossings > 0);
 
-    MessageCapture capture;
+    LogCapture capture;
     const VideoImporter::Reply reply = VideoImporter::processVideoFile(QUrl::fromLocalFile(m_good).toString());
     QVERIFY(!reply.error);
     QCOMPARE(reply.fileName, QStringLiteral("good.mp4"));
@@ -97,32 +79,32 @@ void TestVideoImporter::logsEveryStepOfAGoodFile()
         QStringLiteral("%1 of meta package read").arg(metadata),
         QStringLiteral("%1 of counting info read").arg(crossings),
     };
-    QCOMPARE(g_messages.mid(0, expected.size()), expected);
-    QCOMPARE(g_messages.size(), expected.size() + 2);
-    QVERIFY2(g_messages[expected.size()].startsWith("Rules:")
-                 && g_messages[expected.size()].contains("Door@Counting"),
-             qPrintable(g_messages[expected.size()]));
-    QCOMPARE(g_messages.last(), QStringLiteral("Finished"));
+    QCOMPARE(LogCapture::messages().mid(0, expected.size()), expected);
+    QCOMPARE(LogCapture::messages().size(), expected.size() + 2);
+    QVERIFY2(LogCapture::messages()[expected.size()].startsWith("Rules:")
+                 && LogCapture::messages()[expected.size()].contains("Door@Counting"),
+             qPrintable(LogCapture::messages()[expected.size()]));
+    QCOMPARE(LogCapture::messages().last(), QStringLiteral("Finished"));
 }
 
 void TestVideoImporter::logsAnUnopenableFile()
 {
     const QString missing = m_dir.filePath("missing.mp4");
-    MessageCapture capture;
+    LogCapture capture;
     const VideoImporter::Reply reply = VideoImporter::processVideoFile(missing);
     QVERIFY(reply.error);
     QCOMPARE(reply.fileName, QStringLiteral("missing.mp4"));
-    QCOMPARE(g_messages, (QStringList{"Processing video file... " + missing, "Open Video Error"}));
+    QCOMPARE(LogCapture::messages(), (QStringList{"Processing video file... " + missing, "Open Video Error"}));
 }
 
 void TestVideoImporter::warnsAboutCountingOfUnknownRules()
 {
-    MessageCapture capture;
+    LogCapture capture;
     const VideoImporter::Reply reply = VideoImporter::processVideoFile(m_noRules);
     QVERIFY(!reply.error);
     QVERIFY(reply.timelines.isEmpty());
-    const QStringList unknown = g_messages.filter(QRegularExpression("^Unexcepted Rule Found: Door$"));
-    const QString counted = g_messages.filter(QRegularExpression("of counting info read$")).value(0);
+    const QStringList unknown = LogCapture::messages().filter(QRegularExpression("^Unexcepted Rule Found: Door$"));
+    const QString counted = LogCapture::messages().filter(QRegularExpression("of counting info read$")).value(0);
     QVERIFY(!unknown.isEmpty());
     QCOMPARE(counted, QStringLiteral("%1 of counting info read").arg(unknown.size()));
 }
