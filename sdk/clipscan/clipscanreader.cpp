@@ -157,10 +157,13 @@ private:
             // it in the sample; the sample's prefix is kept before it. Zero
             // bytes after the NUL let a caller's JSON parser, which reads
             // whole words, parse the text where it lies.
+            // Sized once and filled with memcpy and memset: element-wise
+            // inserts of a char text into bytes cost a tenth of the read.
             const size_t offset = m_demuxer.metadataPayloadOffset();
-            m_text.assign(pkt->data, pkt->data + offset);
-            m_text.insert(m_text.end(), text.begin(), text.end());
-            m_text.insert(m_text.end(), 1 + MetadataPadding, 0);
+            m_text.resize(offset + text.size() + 1 + MetadataPadding);
+            std::memcpy(m_text.data(), pkt->data, offset);
+            std::memcpy(m_text.data() + offset, text.data(), text.size());
+            std::memset(m_text.data() + offset + text.size(), 0, 1 + MetadataPadding);
             m_record.kind = ClipscanKindMetadata;
             m_record.buffer = m_text.data();
             m_record.payloadOffset = uint32_t(offset);
