@@ -3,6 +3,7 @@
 // process, on a light and on a busy scene; then measures, in child processes
 // of their own, how much memory the import adds to the reader's.
 #include "clipscan.h"
+#include "countinginforeader.h"
 #include "videoimporter.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -49,9 +51,11 @@ double cpuSeconds()
            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// What an import job does with the reader, minus the import: open, rules,
-// every packet, release. False when the file cannot be read.
-bool readerOnly(const QString &file)
+// Opens `file`, reads its rules and every packet, releases it: what an import
+// job does with the reader. With `parse`, each metadata text also goes to
+// the parser as a job hands it on, and nothing else of the job is done.
+// False when the file cannot be read.
+bool readFile(const QString &file, bool parse)
 {
     MediaReader *reader = nullptr;
     if (Clipscan_InitialW(&reader, reinterpret_cast<const char16_t *>(file.utf16()), 0) < 0
@@ -60,12 +64,37 @@ bool readerOnly(const QString &file)
     const uint8_t *rules = nullptr;
     uint32_t size = 0;
     reader->getUserData(ClipscanRulesTag, &rules, &size);
+    CameraMetadata::CountingInfoReader parser;
+    QVector<CameraMetadata::CountingInfo> samples;
     long packets = 0;
     MediaPacket *packet = nullptr;
-    while (reader->readPacket(&packet) == 0)
-        packets += packet != nullptr;
+    while (reader->readPacket(&packet) == 0) {
+        if (!packet)
+            continue;
+        ++packets;
+        if (!parse || packet->kind != ClipscanKindMetadata || packet->payloadOffset > packet->size)
+            continue;
+        const char *text = reinterpret_cast<const char *>(packet->buffer) + packet->payloadOffset;
+        const size_t readable = packet->size - packet->payloadOffset;
+        const void *end = std::memchr(text, '\0', readable);
+        const size_t length = end ? size_t(static_cast<const char *>(end) - text) : readable;
+        parser.read(text, length, readable, 1, &samples);
+    }
     reader->release();
     return packets > 0;
+}
+
+// The reader-only loop: the job's reading without the import.
+bool readerOnly(const QString &file)
+{
+    return readFile(file, false);
+}
+
+// The reader and the metadata parse: the floor of any import built on this
+// reader and this parser.
+bool readerAndParse(const QString &file)
+{
+    return readFile(file, true);
 }
 
 struct Run
@@ -74,15 +103,15 @@ struct Run
     double cpu = 0;
 };
 
-// The four files one after another on this thread.
-Run readerPass(const QStringList &files)
+// The four files one after another on this thread, through `loop`.
+Run readerPass(const QStringList &files, bool (*loop)(const QString &) = readerOnly)
 {
     Run run;
     const double cpuBefore = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
     for (const QString &file : files) {
-        if (!readerOnly(file))
+        if (!loop(file))
             return run;
     }
     run.wall = timer.nsecsElapsed() / 1e9;
@@ -145,42 +174,53 @@ QString summary(const QVector<double> &values, int decimals)
         .arg(*high, 0, 'f', decimals);
 }
 
-// Rounds of the reader-only loop and the import on one and on two pool
-// threads, in one process; the reader and the one-thread import swap places
-// every round so that neither always runs first.
+// Rounds of the reader-only loop, the reader with the parse, and the import
+// on one and on two pool threads, in one process; the first three take turns
+// at running first, so that none always starts a round.
 bool scene(const QString &name, const QStringList &files, int rounds)
 {
     // Warm the page cache, the allocator and the pool.
-    if (readerPass(files).wall < 0 || importPass(files, 1).wall < 0)
+    if (readerPass(files).wall < 0 || readerPass(files, readerAndParse).wall < 0
+        || importPass(files, 1).wall < 0)
         return false;
-    QVector<double> readers, ones, twos, ratios, cpuRatios, speedUps, coresBusy;
+    QVector<double> readers, parses, ones, twos, ratios, cpuRatios, floors, speedUps, coresBusy;
     for (int round = 0; round < rounds; ++round) {
-        Run reader, one;
-        if (round % 2 == 0) {
-            reader = readerPass(files);
-            one = importPass(files, 1);
-        } else {
-            one = importPass(files, 1);
-            reader = readerPass(files);
+        Run reader, parse, one;
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((round + turn) % 3) {
+            case 0:
+                reader = readerPass(files);
+                break;
+            case 1:
+                parse = readerPass(files, readerAndParse);
+                break;
+            default:
+                one = importPass(files, 1);
+                break;
+            }
         }
         const Run two = importPass(files, 2);
-        if (reader.wall < 0 || one.wall < 0 || two.wall < 0)
+        if (reader.wall < 0 || parse.wall < 0 || one.wall < 0 || two.wall < 0)
             return false;
         readers << reader.wall;
+        parses << parse.wall;
         ones << one.wall;
         twos << two.wall;
         ratios << one.wall / reader.wall;
         cpuRatios << one.cpu / reader.cpu;
+        floors << parse.wall / reader.wall;
         speedUps << one.wall / two.wall;
         coresBusy << two.cpu / two.wall;
     }
     out << name << " scene, " << rounds << " rounds:" << Qt::endl;
     out << "  reader-only, 4 files one after another (s): " << figures(readers, 3) << Qt::endl;
+    out << "  reader and metadata parse only (s):         " << figures(parses, 3) << Qt::endl;
     out << "  import, 1 pool thread (s):                  " << figures(ones, 3) << Qt::endl;
     out << "  import, 2 pool threads (s):                 " << figures(twos, 3) << Qt::endl;
     out << "  import / reader-only, wall, per round: " << figures(ratios, 2) << Qt::endl;
     out << "    " << summary(ratios, 2) << "  (target 1.3 or less)" << Qt::endl;
     out << "  the same in CPU time: " << summary(cpuRatios, 2) << Qt::endl;
+    out << "  floor, (reader and parse) / reader-only: " << summary(floors, 2) << Qt::endl;
     out << "  speed-up of 2 threads over 1, per round: " << figures(speedUps, 2) << Qt::endl;
     out << "    " << summary(speedUps, 2) << "  (target 1.7 or more)" << Qt::endl;
     out << "  CPU / wall of the 2-thread import: " << summary(coresBusy, 2) << " cores busy"
