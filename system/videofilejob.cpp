@@ -5,13 +5,13 @@
 #include "camerametadata.h"
 #include "clipscan.h"
 #include "countinginforeader.h"
+#include "metadatatext.h"
 #include "shell.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 
-#include <cstring>
 
 namespace {
 
@@ -24,27 +24,6 @@ struct FrameTime
 bool isVideoFrame(uint32_t kind)
 {
     return kind == 1 || kind == 2 || kind == 4 || kind == 8 || kind == 16;
-}
-
-// The metadata text: from the payload offset up to its NUL, never past the
-// packet's bytes. Not copied: it is parsed before the next packet is read.
-struct MetadataText
-{
-    const char *data = "";
-    size_t size = 0;
-    size_t readable = 0;  // bytes from data on that belong to the packet
-};
-
-MetadataText metadataText(const MediaPacket &packet)
-{
-    MetadataText text;
-    if (!packet.buffer || packet.payloadOffset > packet.size)
-        return text;
-    text.data = reinterpret_cast<const char *>(packet.buffer) + packet.payloadOffset;
-    text.readable = packet.size - packet.payloadOffset;
-    const void *end = std::memchr(text.data, '\0', text.readable);
-    text.size = end ? size_t(static_cast<const char *>(end) - text.data) : text.readable;
-    return text;
 }
 
 QString rulesText(MediaReader *reader)

@@ -4,6 +4,7 @@
 // of their own, how much memory the import adds to the reader's.
 #include "clipscan.h"
 #include "countinginforeader.h"
+#include "metadatatext.h"
 #include "videoimporter.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -52,10 +52,11 @@ double cpuSeconds()
 }
 
 // Opens `file`, reads its rules and every packet, releases it: what an import
-// job does with the reader. With `parse`, each metadata text also goes to
-// the parser as a job hands it on, and nothing else of the job is done.
-// False when the file cannot be read.
-bool readFile(const QString &file, bool parse)
+// job does with the reader. With a parser, each metadata text also goes to
+// it as a job hands it on, and nothing else of the job is done. False when
+// the file cannot be read.
+bool readFile(const QString &file, CameraMetadata::CountingInfoReader *parser,
+              QVector<CameraMetadata::CountingInfo> *samples)
 {
     MediaReader *reader = nullptr;
     if (Clipscan_InitialW(&reader, reinterpret_cast<const char16_t *>(file.utf16()), 0) < 0
@@ -64,21 +65,16 @@ bool readFile(const QString &file, bool parse)
     const uint8_t *rules = nullptr;
     uint32_t size = 0;
     reader->getUserData(ClipscanRulesTag, &rules, &size);
-    CameraMetadata::CountingInfoReader parser;
-    QVector<CameraMetadata::CountingInfo> samples;
     long packets = 0;
     MediaPacket *packet = nullptr;
     while (reader->readPacket(&packet) == 0) {
         if (!packet)
             continue;
         ++packets;
-        if (!parse || packet->kind != ClipscanKindMetadata || packet->payloadOffset > packet->size)
-            continue;
-        const char *text = reinterpret_cast<const char *>(packet->buffer) + packet->payloadOffset;
-        const size_t readable = packet->size - packet->payloadOffset;
-        const void *end = std::memchr(text, '\0', readable);
-        const size_t length = end ? size_t(static_cast<const char *>(end) - text) : readable;
-        parser.read(text, length, readable, 1, &samples);
+        if (parser && packet->kind == ClipscanKindMetadata) {
+            const MetadataText text = metadataText(*packet);
+            parser->read(text.data, text.size, text.readable, 1, samples);
+        }
     }
     reader->release();
     return packets > 0;
@@ -87,14 +83,16 @@ bool readFile(const QString &file, bool parse)
 // The reader-only loop: the job's reading without the import.
 bool readerOnly(const QString &file)
 {
-    return readFile(file, false);
+    return readFile(file, nullptr, nullptr);
 }
 
 // The reader and the metadata parse: the floor of any import built on this
 // reader and this parser.
 bool readerAndParse(const QString &file)
 {
-    return readFile(file, true);
+    CameraMetadata::CountingInfoReader parser;
+    QVector<CameraMetadata::CountingInfo> samples;
+    return readFile(file, &parser, &samples);
 }
 
 struct Run

@@ -156,9 +156,9 @@ private:
             // Own copy, so that the text is NUL-terminated whatever follows
             // it in the sample; the sample's prefix is kept before it. Zero
             // bytes after the NUL let a caller's JSON parser, which reads
-            // whole words, parse the text where it lies.
-            // Sized once and filled with memcpy and memset: element-wise
-            // inserts of a char text into bytes cost a tenth of the read.
+            // whole words, parse the text where it lies. Sized once and
+            // filled with memcpy: inserting the char text into the byte
+            // vector element by element copied it a byte at a time.
             const size_t offset = m_demuxer.metadataPayloadOffset();
             m_text.resize(offset + text.size() + 1 + MetadataPadding);
             std::memcpy(m_text.data(), pkt->data, offset);
