@@ -42,6 +42,15 @@ const uint8_t TimedTextSampleEntry[] = {
     0x00, 0x01, 0x00, 0x01, 0x05, 'S', 'e', 'r', 'i', 'f',
 };
 
+// Time base of both tracks. libavformat's mp4 muxer closes a timed-text
+// sample with an empty one whenever a packet of any track has a timestamp
+// past the sample's end, comparing the numbers across time bases; with the
+// video at a finer one (the muxer raises 1/1000 to 1/16000) every sample got
+// a zero-duration empty sample after it, which -c copy remuxes moved later
+// or aborted on. With one time base each sample lasts until the next, and a
+// remux keeps both tracks at it.
+constexpr AVRational TrackTimeBase{1, 90000};
+
 const AVCodec *findEncoder()
 {
     if (const AVCodec *x264 = avcodec_find_encoder_by_name("libx264"))
@@ -145,7 +154,7 @@ bool RecordingWriter::open(const WriterSettings &settings, std::string *error)
     if (!m_video || !m_metadata)
         return fail(error, "out of memory");
     avcodec_parameters_from_context(m_video->codecpar, m_encoder);
-    m_video->time_base = m_encoder->time_base;
+    m_video->time_base = TrackTimeBase;
     m_video->avg_frame_rate = m_encoder->framerate;
 
     AVCodecParameters *text = m_metadata->codecpar;
@@ -157,7 +166,7 @@ bool RecordingWriter::open(const WriterSettings &settings, std::string *error)
         return fail(error, "out of memory");
     std::memcpy(text->extradata, TimedTextSampleEntry, sizeof TimedTextSampleEntry);
     text->extradata_size = int(sizeof TimedTextSampleEntry);
-    m_metadata->time_base = AVRational{1, 1000};
+    m_metadata->time_base = TrackTimeBase;
 
     m_frame->format = m_encoder->pix_fmt;
     m_frame->width = settings.width;
