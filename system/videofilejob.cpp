@@ -19,6 +19,8 @@ struct FrameTime
 {
     qint64 seconds = 0;
     qint32 milliSeconds = 0;
+
+    qint64 ms() const { return seconds * 1000 + milliSeconds; }
 };
 
 bool isVideoFrame(uint32_t kind)
@@ -66,10 +68,13 @@ VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
     const QList<CameraMetadata::AnalyticsRule> rules = CameraMetadata::parseRules(reply.jsonRules);
     qDebug().noquote() << QStringLiteral("Parsed JSON Rules. (%1) rules found").arg(rules.size());
 
-    // Only the first and the latest frame time are kept, and each metadata
+    // Only the earliest and the latest frame time are kept, and each metadata
     // packet is parsed at once: memory does not grow with the video's length.
-    FrameTime frames[2];
-    int framesKept = 0;
+    // Frames come in decode order: with B-frames neither the first nor the
+    // last one read need be the first or last one shown.
+    FrameTime first;
+    FrameTime last;
+    int videoFrames = 0;
     int frameCount = 0;
     int metadataCount = 0;
     QVector<CameraMetadata::CountingInfo> samples;
@@ -81,13 +86,19 @@ VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
             continue;
         ++frameCount;
         if (isVideoFrame(packet->kind)) {
-            if (framesKept == 0) {
-                reply.timeZoneOffset = packet->timeZoneOffset;
-                reply.dayLightSaving = packet->dayLightSaving;
-            }
-            FrameTime &frame = frames[framesKept < 2 ? framesKept++ : 1];
+            FrameTime frame;
             frame.seconds = qint64(packet->seconds);
             frame.milliSeconds = packet->milliSecond;
+            if (videoFrames == 0) {
+                reply.timeZoneOffset = packet->timeZoneOffset;
+                reply.dayLightSaving = packet->dayLightSaving;
+                first = last = frame;
+            } else if (frame.ms() < first.ms()) {
+                first = frame;
+            } else if (frame.ms() > last.ms()) {
+                last = frame;
+            }
+            ++videoFrames;
         } else if (packet->kind == ClipscanKindMetadata) {
             const qint64 time = qint64(packet->seconds) * 1000 + packet->milliSecond;
             const MetadataText text = metadataText(*packet);
@@ -106,15 +117,13 @@ VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
         reply.error = true;
     }
 
-    if (framesKept == 0) {
+    if (videoFrames == 0) {
         qWarning() << "No video packet in the video file";
         reply.error = true;
         reader->release();
         return reply;
     }
 
-    const FrameTime &first = frames[0];
-    const FrameTime &last = frames[framesKept - 1];
     reply.startTimestamp = first.seconds;
     reply.startMilliSecond = first.milliSeconds;
     reply.endTimestamp = last.seconds;
