@@ -106,13 +106,25 @@ QList<CountingInfo> parseCountingInfoWithQt(const QByteArray &utf8, qint64 packe
 namespace {
 
 template <typename Samples>
-QList<CountingInfo> keptIn(const Samples &samples, qint64 startMs, qint64 endMs)
+QList<CountingInfo> keptIn(const Samples &samples, qint64 startMs, qint64 endMs,
+                           double halfFrameMs)
 {
     QList<CountingInfo> kept;
     kept.reserve(samples.size());
     for (const CountingInfo &sample : samples) {
-        if (sample.time >= startMs && sample.time <= endMs)
+        // Less than half a frame outside: the sample belongs to the first or
+        // the last frame (its time was rounded apart from the frame's), and
+        // takes that frame's time so that it counts in the frame's second.
+        // In doubles: a sample without a valid time lies at the far ends of
+        // the range, where the difference would overflow.
+        const bool afterStart =
+            sample.time >= startMs || double(startMs) - double(sample.time) < halfFrameMs;
+        const bool beforeEnd =
+            sample.time <= endMs || double(sample.time) - double(endMs) < halfFrameMs;
+        if (afterStart && beforeEnd) {
             kept.append(sample);
+            kept.last().time = qBound(startMs, sample.time, endMs);
+        }
     }
     return kept;
 }
@@ -120,15 +132,15 @@ QList<CountingInfo> keptIn(const Samples &samples, qint64 startMs, qint64 endMs)
 } // namespace
 
 QList<CountingInfo> filterCountingInfo(const QList<CountingInfo> &samples, qint64 startMs,
-                                       qint64 endMs)
+                                       qint64 endMs, double halfFrameMs)
 {
-    return keptIn(samples, startMs, endMs);
+    return keptIn(samples, startMs, endMs, halfFrameMs);
 }
 
 QList<CountingInfo> filterCountingInfo(const QVector<CountingInfo> &samples, qint64 startMs,
-                                       qint64 endMs)
+                                       qint64 endMs, double halfFrameMs)
 {
-    return keptIn(samples, startMs, endMs);
+    return keptIn(samples, startMs, endMs, halfFrameMs);
 }
 
 } // namespace CameraMetadata

@@ -49,12 +49,14 @@ QList<CountingInfo> parseCountingInfoWithQt(const QByteArray &utf8, qint64 packe
 // range when it is not an ISO 8601 date-time.
 qint64 isoTimeMs(const QString &text);
 
-// Samples whose time lies in [startMs, endMs], order kept.
+// Samples whose time lies in [startMs, endMs], order kept. With a frame
+// length, a sample less than half a frame before the start or after the end
+// belongs to the first or last frame: it is kept, with that frame's time.
 QList<CountingInfo> filterCountingInfo(const QList<CountingInfo> &samples, qint64 startMs,
-                                       qint64 endMs);
+                                       qint64 endMs, double halfFrameMs = 0);
 // The same from a vector: an import job gathers its samples in one block, so
 // that they do not lie scattered among the reader's buffers while it reads.
 QList<CountingInfo> filterCountingInfo(const QVector<CountingInfo> &samples, qint64 startMs,
-                                       qint64 endMs);
+                                       qint64 endMs, double halfFrameMs = 0);
 
 } // namespace CameraMetadata

@@ -133,8 +133,13 @@ VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
     qDebug().noquote() << "Video Start Time" << localDateTime(startMs);
     qDebug().noquote() << "Video End Time" << localDateTime(endMs);
 
+    // Half the average frame length: a metadata sample stored at its own
+    // rounding (a text track at 1000 Hz beside video at 30000 Hz) may lie a
+    // millisecond after the last frame it belongs to.
+    const double halfFrameMs =
+        videoFrames > 1 ? double(endMs - startMs) / (videoFrames - 1) / 2 : 0;
     const QList<CameraMetadata::CountingInfo> kept =
-        CameraMetadata::filterCountingInfo(samples, startMs, endMs);
+        CameraMetadata::filterCountingInfo(samples, startMs, endMs, halfFrameMs);
     reply.timelines = CameraMetadata::buildTimelines(rules, kept, startMs, endMs);
 
     qDebug().noquote() << QStringLiteral("%1 of frame read").arg(frameCount);

@@ -241,6 +241,12 @@ void DecodeWorker::run(PlaybackPlan plan)
         }
         MetadataTrack metadata;
         metadata.open(path);
+        // A metadata sample less than half a frame from a frame is that
+        // frame's, whichever way the tracks' time bases rounded them.
+        AVRational rate = stream->avg_frame_rate;
+        if (rate.num <= 0 || rate.den <= 0)
+            rate = stream->r_frame_rate;
+        const double halfFrameMs = rate.num > 0 && rate.den > 0 ? 500.0 * rate.den / rate.num : 0;
         const qint64 fileStartMs = demuxer.info().clock.firstSampleMs;
         if (state.plan.startMs > entry.startMs)
             demuxer.seek(state.plan.startMs);
@@ -266,7 +272,7 @@ void DecodeWorker::run(PlaybackPlan plan)
                     state.fallbackMs = ms;
                     state.fallbackPositionMs = ms - fileStartMs;
                     state.fallbackDecodedWidth = decoder->coded_width;
-                    state.fallbackMetadata = metadata.at(ms);
+                    state.fallbackMetadata = metadata.at(ms, halfFrameMs);
                 } else if (ms > state.plan.endMs) {
                     state.ended = true;
                 } else if (state.delivered && ms <= state.lastMs) {
@@ -277,7 +283,7 @@ void DecodeWorker::run(PlaybackPlan plan)
                     out.positionMs = ms - fileStartMs;
                     out.frame = videoFrame(frame.get(), decoder->coded_width, m_yuvAccepted.load(),
                                            &state.sws);
-                    out.metadata = metadata.at(ms);
+                    out.metadata = metadata.at(ms, halfFrameMs);
                     out.startsStretch = !state.delivered || ms - state.lastMs > StretchGapMs;
                     // Behind a fast play, deblocking is left out (about a
                     // third of the decoding work) until decoding catches up;

@@ -1,6 +1,6 @@
 // Decoding thread of the playback cell: walks the store's files in camera-time
 // order, decodes their video with libavcodec and queues the frames, each with
-// its exact camera time and the metadata sample in force at that instant.
+// its exact camera time and the metadata sample of that frame.
 #pragma once
 
 #include "metadatatrack.h"
@@ -32,7 +32,7 @@ struct DecodedFrame
     qint64 cameraMs = 0;
     qint64 positionMs = 0;  // time since the first sample of its file
     QVideoFrame frame;
-    MetadataPtr metadata;   // latest sample at or before cameraMs; null when none
+    MetadataPtr metadata;   // the frame's sample (MetadataTrack::at); null when none
     bool startsStretch = false;  // first of the play, or first after a gap
 };
 

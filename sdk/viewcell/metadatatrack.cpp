@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
 #include <limits>
 
 extern "C" {
@@ -74,8 +75,23 @@ struct MetadataTrack::Private
         return sample;
     }
 
+    // Last query and its answer: a frame asked for twice gets the same sample.
+    bool answered = false;
+    qint64 answeredMs = 0;
+    double answeredHalf = 0;
+    MetadataPtr answer;
+
+    void advance()
+    {
+        current = std::move(next);
+        parsed.reset();
+        next = read();
+    }
+
     void restart()
     {
+        answered = false;
+        answer.reset();
         current = RawSample();
         parsed.reset();
         atEnd = false;
@@ -135,29 +151,49 @@ bool MetadataTrack::open(const std::string &utf8Path)
     return true;
 }
 
-MetadataPtr MetadataTrack::at(qint64 cameraMs)
+MetadataPtr MetadataTrack::at(qint64 cameraMs, double halfFrameMs)
 {
     if (!d->demuxer.isOpen())
         return nullptr;
+    const bool window = halfFrameMs > 0;
+    // The frame's window in whole milliseconds: [low, high] holds every time
+    // less than half a frame from cameraMs.
+    const qint64 reach = window ? qint64(std::ceil(halfFrameMs)) - 1 : 0;
+    const qint64 low = cameraMs - reach;
+    const qint64 high = cameraMs + reach;
+    if (d->answered && d->answeredMs == cameraMs && d->answeredHalf == halfFrameMs)
+        return d->answer;
     // Reading forward from the top is fine for the first few seconds.
     constexpr qint64 ReadAheadMs = 10000;
     const bool farAhead =
         !d->positioned && d->next.valid && cameraMs - d->next.cameraMs > ReadAheadMs;
-    const bool behind = cameraMs < d->coveredFrom
-                        || (d->current.valid && cameraMs < d->current.cameraMs);
+    // Reading starts from the last sample before the window (at or before
+    // the time without one). A sample in force that an earlier call took
+    // from inside its window may have passed over an earlier one of this
+    // window.
+    const qint64 before = window ? low - 1 : cameraMs;
+    const bool behind = before < d->coveredFrom
+                        || (d->current.valid
+                            && (d->current.cameraMs > high
+                                || (window && d->current.cameraMs >= low)));
     if (farAhead || behind)
-        d->seek(cameraMs);
+        d->seek(before);
     d->positioned = true;
-    while (d->next.valid && d->next.cameraMs <= cameraMs) {
-        d->current = std::move(d->next);
-        d->parsed.reset();
-        d->next = d->read();
+    while (d->next.valid && d->next.cameraMs <= before)
+        d->advance();
+    if (window && d->next.valid && d->next.cameraMs <= high)
+        d->advance();  // the first sample inside the window
+    MetadataPtr found;
+    if (d->current.valid && d->current.cameraMs <= high) {
+        if (!d->parsed)
+            d->parsed = parseSample(d->current.cameraMs, d->current.text);
+        found = d->parsed;
     }
-    if (!d->current.valid || d->current.cameraMs > cameraMs)
-        return nullptr;
-    if (!d->parsed)
-        d->parsed = parseSample(d->current.cameraMs, d->current.text);
-    return d->parsed;
+    d->answered = true;
+    d->answeredMs = cameraMs;
+    d->answeredHalf = halfFrameMs;
+    d->answer = found;
+    return found;
 }
 
 }  // namespace viewcell

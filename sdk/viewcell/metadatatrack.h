@@ -29,10 +29,14 @@ public:
 
     // False when the file has no metadata track (at() then yields null).
     bool open(const std::string &utf8Path);
-    // The latest sample at or before cameraMs; null when none. Fastest when
+    // The sample of the frame at cameraMs: the first one less than half a
+    // frame (halfFrameMs) from it, else the latest one before; null when
+    // none. Tracks store their times rounded apart (video at 30000 Hz, text
+    // at 1000 Hz), so a frame's sample may lie a millisecond after it. With
+    // no frame length, the latest sample at or before cameraMs. Fastest when
     // the times of successive calls do not decrease; an earlier time, or a
     // first call far into the file, seeks through the track's index.
-    MetadataPtr at(qint64 cameraMs);
+    MetadataPtr at(qint64 cameraMs, double halfFrameMs = 0);
 
 private:
     struct Private;

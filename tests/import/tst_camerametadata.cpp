@@ -218,31 +218,43 @@ void TestCameraMetadata::sampleWithoutTimeFallsOutsideEveryRange()
     const qint64 lowest = std::numeric_limits<qint64>::min() + 1;
     QVERIFY(CameraMetadata::filterCountingInfo(samples, 0, std::numeric_limits<qint64>::max()).isEmpty());
     QVERIFY(CameraMetadata::filterCountingInfo(samples, lowest, -1).isEmpty());
+    QVERIFY(CameraMetadata::filterCountingInfo(samples, 0, std::numeric_limits<qint64>::max(), 20)
+                .isEmpty());
 }
 
 void TestCameraMetadata::filterCountingInfo_data()
 {
     QTest::addColumn<qint64>("startMs");
     QTest::addColumn<qint64>("endMs");
+    QTest::addColumn<double>("halfFrameMs");
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("both ends kept")
-        << Q_INT64_C(1000) << Q_INT64_C(2000)
+        << Q_INT64_C(1000) << Q_INT64_C(2000) << 0.0
         << QStringList{"c 0/0 @2000", "b 0/0 @1000", "d 0/0 @1500"};
-    QTest::newRow("one millisecond") << Q_INT64_C(1000) << Q_INT64_C(1000)
+    QTest::newRow("one millisecond") << Q_INT64_C(1000) << Q_INT64_C(1000) << 0.0
                                      << QStringList{"b 0/0 @1000"};
-    QTest::newRow("nothing inside") << Q_INT64_C(1001) << Q_INT64_C(1499) << QStringList();
+    QTest::newRow("nothing inside") << Q_INT64_C(1001) << Q_INT64_C(1499) << 0.0 << QStringList();
+    // Times rounded apart from the frames': a sample less than half a frame
+    // outside belongs to the first or last frame and takes its time.
+    QTest::newRow("within half a frame of the ends")
+        << Q_INT64_C(1001) << Q_INT64_C(1999) << 16.7
+        << QStringList{"a 0/0 @1001", "c 0/0 @1999", "b 0/0 @1001", "e 0/0 @1999", "d 0/0 @1500"};
+    QTest::newRow("half a frame away belongs to the next frame")
+        << Q_INT64_C(1002) << Q_INT64_C(1998) << 2.0 << QStringList{"d 0/0 @1500"};
 }
 
 void TestCameraMetadata::filterCountingInfo()
 {
     QFETCH(qint64, startMs);
     QFETCH(qint64, endMs);
+    QFETCH(double, halfFrameMs);
     QFETCH(QStringList, expected);
     const QList<CountingInfo> samples{sample("a", 0, 0, 999), sample("c", 0, 0, 2000),
                                       sample("b", 0, 0, 1000), sample("e", 0, 0, 2001),
                                       sample("d", 0, 0, 1500)};
-    QCOMPARE(describe(CameraMetadata::filterCountingInfo(samples, startMs, endMs)), expected);
+    QCOMPARE(describe(CameraMetadata::filterCountingInfo(samples, startMs, endMs, halfFrameMs)),
+             expected);
 }
 
 void TestCameraMetadata::buildTimelines_data()
