@@ -40,6 +40,17 @@ QString rulesText(MediaReader *reader)
     return QString::fromUtf8(bytes.constData());
 }
 
+// A metadata text in the element form: XML, its first non-blank byte '<'.
+bool isElementForm(const MetadataText &text)
+{
+    for (std::size_t i = 0; i < text.size; ++i) {
+        const char c = text.data[i];
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return c == '<';
+    }
+    return false;
+}
+
 QString localDateTime(qint64 ms)
 {
     return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().toString(Qt::ISODateWithMs);
@@ -77,6 +88,7 @@ VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
     int videoFrames = 0;
     int frameCount = 0;
     int metadataCount = 0;
+    int elementCount = 0;
     QVector<CameraMetadata::CountingInfo> samples;
     CameraMetadata::CountingInfoReader countingReader;
     MediaPacket *packet = nullptr;
@@ -102,7 +114,12 @@ VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
         } else if (packet->kind == ClipscanKindMetadata) {
             const qint64 time = qint64(packet->seconds) * 1000 + packet->milliSecond;
             const MetadataText text = metadataText(*packet);
-            countingReader.read(text.data, text.size, text.readable, time, &samples);
+            // Element-form (XML) samples are for players; counting samples
+            // are JSON. Counted here and told once per file, not parsed.
+            if (isElementForm(text))
+                ++elementCount;
+            else
+                countingReader.read(text.data, text.size, text.readable, time, &samples);
             ++metadataCount;
         }
         packet = nullptr;
@@ -145,6 +162,9 @@ VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
     qDebug().noquote() << QStringLiteral("%1 of frame read").arg(frameCount);
     qDebug().noquote() << QStringLiteral("%1 of meta package read").arg(metadataCount);
     qDebug().noquote() << QStringLiteral("%1 of counting info read").arg(kept.size());
+    if (elementCount > 0)
+        qDebug().noquote() << QStringLiteral("%1 of XML metadata read (no counting info in them)")
+                                  .arg(elementCount);
     qDebug().noquote() << "Rules:" << reply.timelines.keys();
     qDebug() << "Finished";
 
