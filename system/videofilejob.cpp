@@ -134,6 +134,7 @@ VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
         reply.error = true;
     }
 
+    const bool cutFragment = status == ClipscanEndOfCompleteFragments;
     if (videoFrames == 0) {
         qWarning() << "No video packet in the video file";
         reply.error = true;
@@ -149,6 +150,16 @@ VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
     const qint64 endMs = reply.endTimestamp * 1000 + reply.endMilliSecond;
     qDebug().noquote() << "Video Start Time" << localDateTime(startMs);
     qDebug().noquote() << "Video End Time" << localDateTime(endMs);
+    if (cutFragment) {
+        // A camera writes fragments so that a power cut keeps every whole
+        // one; the cut one is left out. The time is the camera's own.
+        const QString until = QDateTime::fromMSecsSinceEpoch(endMs, Qt::OffsetFromUTC,
+                                                              reply.timeZoneOffset)
+                                  .toString(Qt::ISODateWithMs);
+        reply.warning = QStringLiteral("%1 ends in an incomplete fragment; imported up to %2")
+                            .arg(reply.fileName, until);
+        qWarning().noquote() << reply.warning;
+    }
 
     // Half the average frame length: a metadata sample stored at its own
     // rounding (a text track at 1000 Hz beside video at 30000 Hz) may lie a

@@ -103,7 +103,7 @@ QVariantMap replyToMap(const VideoImporter::Reply &reply)
     QVariantMap timelines;
     for (auto it = reply.timelines.constBegin(); it != reply.timelines.constEnd(); ++it)
         timelines.insert(it.key(), timelineToMap(it.value()));
-    return {
+    QVariantMap map{
         {QStringLiteral("error"), reply.error},
         {QStringLiteral("fileName"), reply.fileName},
         {QStringLiteral("startTimestamp"), reply.startTimestamp},
@@ -119,6 +119,10 @@ QVariantMap replyToMap(const VideoImporter::Reply &reply)
         {QStringLiteral("relayPath"), reply.relayPath},
         {QStringLiteral("timelines"), timelines},
     };
+    // Only a file imported in part carries one.
+    if (!reply.warning.isEmpty())
+        map.insert(QStringLiteral("warning"), reply.warning);
+    return map;
 }
 
 void registerVideoImporterTypes()

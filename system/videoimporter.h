@@ -34,6 +34,9 @@ public:
         qint32 dayLightSaving = 0;
         QString relayPath;
         Timelines timelines;
+        // Set when the file was imported only in part (a fragmented
+        // recording cut short): what was kept, for the log and the user.
+        QString warning;
     };
 
     explicit VideoImporter(QObject *parent = nullptr);

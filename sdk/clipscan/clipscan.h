@@ -32,6 +32,11 @@ enum : uint32_t {
     ClipscanKindOther = 0x80000000u,
 };
 
+// readPacket's end of a fragmented recording cut inside its last fragment
+// (a power cut): every complete fragment has been handed out, the rest of
+// the file is left out.
+constexpr int32_t ClipscanEndOfCompleteFragments = 2;
+
 // Tag of the analytics rules user data: the bytes "jsRu" in memory order.
 constexpr uint32_t ClipscanRulesTag = 0x7552736a;
 
@@ -75,7 +80,8 @@ public:
     virtual int32_t CLIPSCAN_CALL getUserData(uint32_t tag, const uint8_t **data,
                                               uint32_t *size) = 0;
     // Slot 14: next packet in file order. 0 = success (*packet may be null:
-    // nothing to process); anything else ends reading (1 at the end, negative
+    // nothing to process); anything else ends reading (1 at the end, 2 at
+    // the end of the complete fragments of a cut fragmented file, negative
     // on errors).
     virtual int32_t CLIPSCAN_CALL readPacket(MediaPacket **packet) = 0;
 

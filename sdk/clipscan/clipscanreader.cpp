@@ -1,6 +1,7 @@
 // The MediaReader behind Clipscan_InitialW: a RecordingDemuxer whose packets
 // are translated into MediaPacket records.
 #include "clipscan.h"
+#include "recordingdemuxer.h"
 #include "recordingformat.h"
 
 #include <cstddef>
@@ -125,6 +126,8 @@ public:
         const int status = m_demuxer.readPacket(m_packet);
         if (status < 0) {
             m_finished = true;
+            if (status == clipscan::EndOfCompleteFragments)
+                return ClipscanEndOfCompleteFragments;
             return status == AVERROR_EOF ? 1 : -1;
         }
         try {

@@ -174,10 +174,17 @@ int RecordingDemuxer::readPacket(AVPacket *pkt)
 {
     if (!d->ctx)
         return AVERROR(EINVAL);
-    const int status = av_read_frame(d->ctx, pkt);
-    if (status == AVERROR_EOF && samplesPastEnd(d->ctx))
-        return AVERROR_INVALIDDATA;
-    return status;
+    const int64_t cut = d->info.incompleteFragmentAt;
+    for (;;) {
+        const int status = av_read_frame(d->ctx, pkt);
+        if (status < 0 && cut >= 0)
+            return EndOfCompleteFragments;  // whatever stopped reading lay in the cut fragment
+        if (status == AVERROR_EOF && samplesPastEnd(d->ctx))
+            return AVERROR_INVALIDDATA;
+        if (status < 0 || cut < 0 || pkt->pos < 0 || pkt->pos + pkt->size <= cut)
+            return status;
+        av_packet_unref(pkt);  // a sample of the incomplete fragment
+    }
 }
 
 PacketKind RecordingDemuxer::kindOf(const AVPacket &pkt) const

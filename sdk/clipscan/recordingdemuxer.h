@@ -23,6 +23,11 @@ constexpr int64_t clampCameraMs(int64_t ms)
 
 enum class PacketKind { Video, Metadata, Other };
 
+// readPacket's end of a fragmented recording cut inside its last fragment:
+// every complete fragment has been read.
+constexpr int EndOfCompleteFragments = -0x43555446;  // -'CUTF'
+
+
 // libavformat demuxing of a recording, with the camera clock applied.
 class RecordingDemuxer
 {
@@ -45,7 +50,9 @@ public:
 
     // av_read_frame(): 0 or a negative AVERROR (end of file included). The
     // end of a file whose sample tables reach beyond it (cut short) is
-    // AVERROR_INVALIDDATA, not AVERROR_EOF.
+    // AVERROR_INVALIDDATA, not AVERROR_EOF; that of a fragmented file cut
+    // inside its last fragment is EndOfCompleteFragments, the samples of
+    // that fragment left out.
     int readPacket(AVPacket *pkt);
     PacketKind kindOf(const AVPacket &pkt) const;
 

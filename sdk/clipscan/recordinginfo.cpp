@@ -3,6 +3,7 @@
 #include "boxwalker.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace clipscan {
@@ -75,6 +76,50 @@ bool sampleTablesFit(std::FILE *f, const Box &parent, uint64_t fileEnd, int dept
     return fits;
 }
 
+// Where the last fragment starts when the file ends before that fragment's
+// boxes do (or right after its moof, without its samples); -1 when every
+// fragment is whole or the file has none.
+int64_t incompleteFragmentStart(std::FILE *f, uint64_t fileEnd)
+{
+    int64_t lastMoof = -1;
+    uint64_t pos = 0;
+    for (int count = 0; pos < fileEnd && count < MaxBoxesPerContainer; ++count) {
+        uint8_t header[16];
+        const uint64_t available = std::min<uint64_t>(sizeof header, fileEnd - pos);
+        if (available < 8 || !readAt(f, pos, header, size_t(available)))
+            return lastMoof;  // a header cut short
+        uint64_t size = be32(header);
+        if (size == 1) {
+            if (available < 16)
+                return lastMoof;
+            size = be64(header + 8);
+        } else if (size == 0) {
+            size = fileEnd - pos;
+        }
+        if (size < 8)
+            return -1;  // not a box: damage, not a cut
+        const bool moof = std::memcmp(header + 4, "moof", 4) == 0;
+        if (moof)
+            lastMoof = int64_t(pos);
+        if (size > fileEnd - pos)
+            return lastMoof;
+        pos += size;
+        if (pos == fileEnd && moof)
+            return lastMoof;  // the samples never came
+    }
+    return -1;
+}
+
+bool hasMovieExtends(std::FILE *f, const Box &moov)
+{
+    bool found = false;
+    forEachBox(f, moov.payloadStart(), moov.end, [&](const Box &child) {
+        found = child.is("mvex");
+        return !found;
+    });
+    return found;
+}
+
 }  // namespace
 
 bool readRecordingInfo(std::FILE *f, RecordingInfo *info, std::string *error)
@@ -118,6 +163,8 @@ bool readRecordingInfo(std::FILE *f, RecordingInfo *info, std::string *error)
         return fail(error, "cannot read the user data");
     if (!haveClock)
         info->clock = clockFromCreationTime(creationTime);
+    if (hasMovieExtends(f, moov))
+        info->incompleteFragmentAt = incompleteFragmentStart(f, end);
     return true;
 }
 

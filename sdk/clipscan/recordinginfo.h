@@ -37,6 +37,10 @@ struct RecordingInfo
 {
     CameraClock clock;
     std::map<uint32_t, std::string> userDataByTag;  // moov/udta children, payload bytes
+    // A fragmented recording whose last fragment the file does not hold
+    // whole (a power cut while the camera wrote it): the file offset where
+    // that fragment starts, -1 otherwise. Samples from there on are left out.
+    int64_t incompleteFragmentAt = -1;
 
     const std::string *userData(uint32_t tag) const
     {
