@@ -96,7 +96,7 @@ bool probeRecording(const QString &path, qint64 clockMs, ProbedRecording *out, Q
     bool timedText = false;
     QVector<Rational> timeBase;
     // The earliest sample of the two tracks is presentation time 0 of the clock.
-    double baseSeconds = INFINITY;
+    long double baseSeconds = INFINITY;
     for (const QJsonValue &value : root.value("streams").toArray()) {
         const QJsonObject stream = value.toObject();
         const int index = stream.value("index").toInt();
@@ -113,25 +113,24 @@ bool probeRecording(const QString &path, qint64 clockMs, ProbedRecording *out, Q
             ours = true;
         }
         if (ours && stream.contains("start_pts"))
-            baseSeconds = std::min(baseSeconds, double(stream.value("start_pts").toVariant().toLongLong())
-                                                     * timeBase[index].num / timeBase[index].den);
+            baseSeconds = std::min(baseSeconds,
+                                   (long double)stream.value("start_pts").toVariant().toLongLong()
+                                       * timeBase[index].num / timeBase[index].den);
     }
     if (video < 0 || metadata < 0 || !std::isfinite(baseSeconds)) {
         *error = "no video or metadata track in " + path;
         return false;
     }
-    // Exact milliseconds: time bases and start times here are small enough
-    // for long double to hold every product exactly.
-    auto exactMs = [&](int stream, qint64 pts) {
+    // Milliseconds since the earliest sample. The small files here keep
+    // every product far inside long double's exact range; the nudge keeps a
+    // quotient that should be a whole millisecond from landing just below it.
+    auto elapsedMs = [&](int stream, qint64 pts) {
         const Rational tb = timeBase[stream];
-        return double((long double)pts * tb.num * 1000 / tb.den - (long double)baseSeconds * 1000);
+        return (long double)pts * tb.num * 1000 / tb.den - baseSeconds * 1000;
     };
+    auto exactMs = [&](int stream, qint64 pts) { return double(elapsedMs(stream, pts)); };
     auto cameraMs = [&](int stream, qint64 pts) {
-        const Rational tb = timeBase[stream];
-        // floor((pts * tb - base) * 1000) with the base as a rational of the same stream family
-        const long double ms = (long double)pts * tb.num * 1000 / tb.den
-                               - (long double)baseSeconds * 1000;
-        return clockMs + qint64(std::floor(ms + 1e-9L));
+        return clockMs + qint64(std::floor(elapsedMs(stream, pts) + 1e-9L));
     };
 
     QVector<double> presentation;

@@ -1,6 +1,6 @@
 // A recording as ffprobe reads it, and what the import and the playback cell
 // must make of it: camera times computed from the stored presentation times
-// with exact arithmetic, independently of the reader.
+// and time bases that ffprobe reports, independently of the reader.
 #pragma once
 
 #include <QByteArray>

@@ -42,7 +42,7 @@ QVector<CountingRecord> importedRecords(const VideoImporter::Reply &reply)
         const QString rule = it.key().section('@', 0, 0);
         for (const TimelineRecord &r : it.value().records)
             if (r.in != 0 || r.out != 0)
-                records.append({rule, r.timestamp, r.in, r.out});
+                records.append({rule, r.timestamp, int(r.in), int(r.out)});
     }
     return records;
 }
