@@ -1,5 +1,6 @@
 #include "validationsession.h"
 
+#include "atomicfile.h"
 #include "qmltypes.h"
 
 #include <QCryptographicHash>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QQmlEngine>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QVector>
 
@@ -21,6 +21,10 @@ namespace {
 
 const QString filePrefix = QStringLiteral("validation-");
 const QString fileSuffix = QStringLiteral(".json");
+
+// A session write takes milliseconds; a leftover of one this old was left
+// by a process that died.
+const int staleWriteSeconds = 10 * 60;
 
 bool isKey(const QString &key)
 {
@@ -137,24 +141,21 @@ QString ValidationSession::save(const QString &key, const QString &text)
         return QStringLiteral("Cannot create the folder ") + folder();
 
     ++m_saves;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Our own file in our own folder: a link found there was planted, and
+    // is replaced rather than written through.
+    AtomicFile file(path, AtomicFile::ReplaceLink);
+    if (!file.open())
         return file.errorString();
     const QByteArray data = text.toUtf8();
 
     if (m_faultSave == m_saves) {
-        file.write(data.left(int(std::min<qint64>(m_faultBytes, data.size()))));
-        file.flush();
+        file.device().write(data.left(int(std::min<qint64>(m_faultBytes, data.size()))));
+        file.device().flush();
         qWarning("Validation session: write fault injected, the process ends now");
         std::raise(SIGKILL);
     }
 
-    if (file.write(data) != data.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit())
+    if (!file.write(data) || !file.commit())
         return file.errorString();
     return QString();
 }
@@ -183,8 +184,12 @@ int ValidationSession::removeOlderThan(int days)
     // finished ("<name>.XXXXXX" beside them).
     const QFileInfoList entries = dir.entryInfoList(
             { filePrefix + QLatin1Char('*') + fileSuffix + QLatin1Char('*') }, QDir::Files | QDir::Hidden);
+    // A leftover of a write is stale once no write can still be running:
+    // another copy of the program may be writing one this moment.
+    const QDateTime staleLimit = QDateTime::currentDateTimeUtc().addSecs(-staleWriteSeconds);
     for (const QFileInfo &entry : entries) {
-        if (entry.lastModified() >= limit)
+        const bool leftover = AtomicFile::isUnsavedName(entry.fileName());
+        if (entry.lastModified() >= (leftover ? staleLimit : limit))
             continue;
         if (QFile::remove(entry.absoluteFilePath()))
             ++removed;
