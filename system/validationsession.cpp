@@ -15,7 +15,15 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -30,6 +38,38 @@ bool isKey(const QString &key)
 {
     static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{64}$"));
     return pattern.match(key).hasMatch();
+}
+
+// Opens `path` for reading into `file` when it is a regular file; else
+// returns why not. A FIFO or a device in its place must not block the GUI
+// thread in open() or read(): the file is opened without waiting and looked
+// at through the open handle before anything is read.
+QString openRegularFile(const QString &path, QFile *file)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return QStringLiteral("is not a regular file");
+    }
+    // Reads of a regular file never wait anyway; plain blocking reads keep
+    // QFile's reading simple.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file->errorString();
+    }
+    return QString();
+#else
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("is not a regular file");
+    if (!file->open(QIODevice::ReadOnly))
+        return file->errorString();
+    return QString();
+#endif
 }
 
 } // namespace
@@ -107,8 +147,9 @@ QString ValidationSession::read(const QString &key) const
         return QString();
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "Validation session ignored:" << path << file.errorString();
+    const QString refused = openRegularFile(path, &file);
+    if (!refused.isEmpty()) {
+        qWarning().noquote() << "Validation session ignored:" << path << refused;
         return QString();
     }
     if (file.size() > maxFileSize) {

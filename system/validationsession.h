@@ -35,7 +35,8 @@ public:
     Q_INVOKABLE QString filePath(const QString &key) const;
 
     // The session file's text; "" when there is none. An unreadable, empty or
-    // oversized file also gives "", with a warning in the log.
+    // oversized file, or anything but a regular file (a FIFO is never waited
+    // on), also gives "", with a warning in the log.
     Q_INVOKABLE QString read(const QString &key) const;
 
     // Replaces the session file with `text` (UTF-8) in one step: a crash in

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QQmlEngine>
 
+#include <sys/stat.h>
+
 namespace {
 
 void registerFileFixtures()
@@ -47,4 +49,9 @@ double FileFixtures::modified(const QString &path) const
 bool FileFixtures::remove(const QString &path)
 {
     return QFile::remove(path);
+}
+
+bool FileFixtures::makeFifo(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
 }

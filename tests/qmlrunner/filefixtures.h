@@ -18,4 +18,6 @@ public:
     // The modification time in ms since the epoch, -1 for a missing file.
     Q_INVOKABLE double modified(const QString &path) const;
     Q_INVOKABLE bool remove(const QString &path);
+    // A FIFO at `path` (which must not exist); false on failure.
+    Q_INVOKABLE bool makeFifo(const QString &path);
 };

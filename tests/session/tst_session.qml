@@ -297,7 +297,10 @@ TestCase {
             { tag: "totals off", warning: /ignored: .* damaged counts/,
               write: function (path) {
                   ValidationSession.save(key(), sessionText(function (s, rule) { s.timelines[rule].totalIn = 5; }));
-              } }
+              } },
+            // Not a file to read at all: the import must not wait on it.
+            { tag: "fifo", warning: /ignored: .* is not a regular file/,
+              write: function (path) { FileFixtures.remove(path); verify(FileFixtures.makeFifo(path)); } }
         ];
     }
 

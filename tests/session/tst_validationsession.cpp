@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 void writeBytes(const QString &path, const QByteArray &bytes)
@@ -222,6 +224,22 @@ private slots:
             QVERIFY(!QFileInfo::exists(target));
         }
         QVERIFY((QFileInfo(session.filePath(k)).permissions() & QFileDevice::ReadOther) == 0);
+    }
+
+    // Nothing to read there: a read must neither wait for a writer nor
+    // take what one sends.
+    void fifoInPlaceOfTheSessionIsIgnored()
+    {
+        ValidationSession session;
+        const QString k = QString(64, QLatin1Char('f'));
+        QVERIFY(QDir().mkpath(session.folder()));
+        QCOMPARE(::mkfifo(QFile::encodeName(session.filePath(k)).constData(), 0600), 0);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Validation session ignored: .* is not a regular file$"));
+        QCOMPARE(session.read(k), QString());
+        // And a save puts a file in its place.
+        QCOMPARE(session.save(k, "{}"), QString());
+        QCOMPARE(session.read(k), QStringLiteral("{}"));
     }
 
     void oldFilesAreRemoved()
