@@ -135,7 +135,9 @@ function create(provider, ObjectStore, clock) {
                 var text = service.read(session.key);
                 if (!text)
                     return;
-                var saved = SessionFile.parse(text, session.recordings, store.getState().videoJsonRuleList);
+                var state = store.getState();
+                var saved = SessionFile.parse(text, session.recordings, state.videoJsonRuleList,
+                                              state.videoSeqNumTable);
                 if (saved.error) {
                     console.warn("Validation session ignored:", service.filePath(session.key), saved.error);
                     return;
