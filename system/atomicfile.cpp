@@ -62,7 +62,8 @@ bool AtomicFile::fail(const QString &reason)
 bool AtomicFile::open()
 {
     const QFileInfo target(m_target);
-    if (target.isDir())
+    // A link that stands for a folder is replaced like any other link.
+    if (target.isDir() && !(m_links == ReplaceLink && target.isSymLink()))
         return fail(QStringLiteral("Is a folder"));
     // QTemporaryFile creates its file exclusively, so nothing planted under
     // its name is followed or reused.

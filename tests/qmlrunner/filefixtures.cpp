@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlEngine>
@@ -54,4 +55,14 @@ bool FileFixtures::remove(const QString &path)
 bool FileFixtures::makeFifo(const QString &path)
 {
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+bool FileFixtures::makeFolder(const QString &path)
+{
+    return QDir().mkdir(path);
+}
+
+bool FileFixtures::removeFolder(const QString &path)
+{
+    return QDir().rmdir(path);
 }

@@ -379,6 +379,53 @@ TestCase {
         abort();
     }
 
+    // A folder in the session file's place: no write can succeed. The user
+    // is told once per run of failures, again after a write succeeded, and
+    // again in the next validation.
+    function test_failedWritesAreShownOnce() {
+        importFiles([clipA, clipB]);
+        var path = sessionPath();
+        FileFixtures.remove(path);
+        verify(FileFixtures.makeFolder(path));
+        try {
+            var dialog = chain.errorDialog;
+            var opened = dialog.openCount;
+
+            ignoreWarning(/Validation session not saved: Cannot save .*: Is a folder/);
+            Actions.startManualCounter();
+            clock.advance(1000);
+            compare(dialog.openCount, opened + 1);
+            compare(dialog.title, "Counts Not Saved");
+            compare(dialog.message, "The manual counts are not being saved (Is a folder). "
+                                    + "Export them before closing the program.");
+            ignoreWarning(/Validation session not saved/);
+            at(2);
+            Actions.incManualCounter("in");
+            clock.advance(1000);
+            compare(dialog.openCount, opened + 1);
+
+            verify(FileFixtures.removeFolder(path));
+            Actions.incManualCounter("in");
+            clock.advance(1000);
+            compare(readSession().timelines[StoreProvider.currentRule].totalIn, 2);
+            FileFixtures.remove(path);
+            verify(FileFixtures.makeFolder(path));
+            ignoreWarning(/Validation session not saved/);
+            Actions.incManualCounter("out");
+            clock.advance(1000);
+            compare(dialog.openCount, opened + 2);
+
+            abort();
+            ignoreWarning(/Validation session not saved/);
+            Actions.startManualCounter();
+            clock.advance(1000);
+            compare(dialog.openCount, opened + 3);
+            abort();
+        } finally {
+            FileFixtures.removeFolder(path);
+        }
+    }
+
     function test_recordsMustBeAscendingWholeSecondsWithCounts_data() {
         return [
             { tag: "valid", records: [[2000, 1, 0], [3000, 0, 2]], valid: true },

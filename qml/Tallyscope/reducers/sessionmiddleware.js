@@ -107,6 +107,8 @@ function create(provider, ObjectStore, clock) {
 
             function cancelWrite() {
                 dirty = false;
+                // The next validation's first failure is told again.
+                saveFailed = false;
                 if (timer !== null) {
                     clock.clearTimeout(timer);
                     timer = null;
