@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -51,6 +52,18 @@ bool RecordingStoreFolder::isValid() const
 QString RecordingStoreFolder::recordingPath() const
 {
     return m_dir->isValid() ? m_dir->filePath(QStringLiteral("recording")) : QString();
+}
+
+bool RecordingStoreFolder::isIntact(const QString &recordingPath)
+{
+#ifdef Q_OS_UNIX
+    struct stat info;
+    const QByteArray folder = QFile::encodeName(QFileInfo(recordingPath).path());
+    return ::lstat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()
+           && (info.st_mode & 0077) == 0;
+#else
+    return QFileInfo(QFileInfo(recordingPath).path()).isDir();
+#endif
 }
 
 int RecordingStoreFolder::removeStale(const QString &tempLocation)

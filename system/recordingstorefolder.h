@@ -33,6 +33,12 @@ public:
     // runs. Returns how many were removed.
     static int removeStale(const QString &tempLocation);
 
+    // Whether the private folder around `recordingPath` is still the one
+    // made for it: a real folder (no link) of this user that only this user
+    // may enter. A folder removed meanwhile (by a clean-up of the
+    // temporary folder) and made again by someone else is not.
+    static bool isIntact(const QString &recordingPath);
+
     static QString namePrefix();
 
 private:

@@ -72,8 +72,10 @@ bool replaceStore(const QString &recordingPath,
                   const std::function<bool(const QString &folder)> &writeRows,
                   QString *failure)
 {
-    if (recordingPath.isEmpty()) {
-        *failure = QStringLiteral("No recording store");
+    if (recordingPath.isEmpty() || !RecordingStoreFolder::isIntact(recordingPath)) {
+        *failure = QStringLiteral("The recording store's folder %1 is gone or not ours any more")
+                           .arg(QDir::toNativeSeparators(QFileInfo(recordingPath).path()));
+        qWarning().noquote() << *failure;
         return false;
     }
     // Inside the program's private folder: nothing here can be a link that

@@ -64,6 +64,7 @@ private slots:
     void plantedLinksAreNotFollowed();
     void staleFoldersOfEndedProgramsGo();
     void unusableTempFolderIsReportedAsSuch();
+    void replacedFolderIsNotWrittenInto();
 
 private:
     QTemporaryDir m_dir;
@@ -186,6 +187,33 @@ void TestRecordingStoreFolder::unusableTempFolderIsReportedAsSuch()
     QVERIFY(replies[0].error);
     QVERIFY(importer.storeError().startsWith("Cannot create the recording store in "));
     QCOMPARE(changed.count(), 0);
+}
+
+// The private folder removed while the program runs (a clean-up of the
+// temporary folder) and made again, open to others or as a link: the import
+// writes nothing there and says why.
+void TestRecordingStoreFolder::replacedFolderIsNotWrittenInto()
+{
+    VideoImporter importer;
+    const QString folder = storeParent(importer);
+    const QString elsewhere = m_dir.filePath("elsewhere-store");
+    QVERIFY(QDir().mkpath(elsewhere));
+    for (const QString &kind : {QStringLiteral("open folder"), QStringLiteral("link")}) {
+        QVERIFY(QDir(folder).removeRecursively() || QFile::remove(folder));
+        if (kind == "link") {
+            QVERIFY(QFile::link(elsewhere, folder));
+        } else {
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("recording store's folder .* is gone or not ours"));
+        const QList<VideoImporter::Reply> replies = importAll(importer, {m_clip});
+        QVERIFY2(replies[0].error, qPrintable(kind));
+        QVERIFY2(importer.storeError().contains("is gone or not ours any more"), qPrintable(kind));
+        QVERIFY2(filesBelow(folder).isEmpty(), qPrintable(kind));
+        QVERIFY2(filesBelow(elsewhere).isEmpty(), qPrintable(kind));
+    }
+    QVERIFY(QFile::remove(folder));
 }
 
 QTEST_GUILESS_MAIN(TestRecordingStoreFolder)
