@@ -72,7 +72,11 @@ bool replaceStore(const QString &recordingPath,
                   const std::function<bool(const QString &folder)> &writeRows,
                   QString *failure)
 {
-    if (recordingPath.isEmpty() || !RecordingStoreFolder::isIntact(recordingPath)) {
+    if (recordingPath.isEmpty()) {
+        *failure = QStringLiteral("There is no recording store");
+        return false;
+    }
+    if (!RecordingStoreFolder::isIntact(recordingPath)) {
         *failure = QStringLiteral("The recording store's folder %1 is gone or not ours any more")
                            .arg(QDir::toNativeSeparators(QFileInfo(recordingPath).path()));
         qWarning().noquote() << *failure;
@@ -225,7 +229,7 @@ QFuture<VideoImporter::Reply> VideoImporter::importVideoFiles(const QStringList 
                 // failed, whatever the files are like.
                 QString failure = folderError;
                 if (!refused) {
-                    const bool replaced = failure.isEmpty() && replaceStore(recordingPath, [&](const QString &folder) {
+                    const auto writeRows = [&](const QString &folder) {
                         bool written = true;
                         for (int i = 0; i < mediaList.size(); ++i) {
                             if (!writeIndex(folder, mediaList.at(i), i, replies.at(i))) {
@@ -234,7 +238,9 @@ QFuture<VideoImporter::Reply> VideoImporter::importVideoFiles(const QStringList 
                             }
                         }
                         return written;
-                    }, &failure);
+                    };
+                    const bool replaced =
+                        failure.isEmpty() && replaceStore(recordingPath, writeRows, &failure);
                     // A store that could not be written fails the batch.
                     if (!replaced) {
                         for (Reply &reply : replies)
