@@ -20,7 +20,10 @@ void AppView::start()
     Startup::stampVersion(&m_engine);
     FrameTimeLog::attachIfRequested(this);
 
-    const QStringList files = Startup::commandLineFiles(QCoreApplication::arguments().mid(1));
+    // Names whose bytes do not decode are reached through links.
+    const QStringList arguments =
+        m_rawNameLinks.openableArguments(QCoreApplication::arguments().mid(1), rawCommandLine());
+    const QStringList files = Startup::commandLineFiles(arguments);
     if (!files.isEmpty() && !m_engine.rootObjects().isEmpty())
         m_engine.rootObjects().constFirst()->setProperty("startupFiles", files);
     qDebug() << "Loaded";

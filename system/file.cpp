@@ -1,12 +1,12 @@
 #include "file.h"
 
+#include "atomicfile.h"
 #include "qmltypes.h"
 #include "shell.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QQmlEngine>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -73,20 +73,9 @@ QString File::prepareDefaultExportFolder()
 QString File::save(const QString &file, const QString &content)
 {
     // Written beside the target and renamed over it on success, so a failed
-    // export never destroys an earlier one or leaves half a file.
-    QSaveFile out(Shell::realpathStrip(file));
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
-
-    const QByteArray data = content.toUtf8();
-    if (out.write(data) != data.size()) {
-        const QString error = out.errorString();
-        out.cancelWriting();
-        return error;
-    }
-    if (!out.commit())
-        return out.errorString();
-    return QString();
+    // export (a full disk included) never destroys an earlier one or leaves
+    // half a file. The user chose the path: a link there is followed.
+    return writeFileAtomically(Shell::realpathStrip(file), content.toUtf8(), AtomicFile::FollowLink);
 }
 
 QString File::pwd()

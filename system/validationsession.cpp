@@ -1,5 +1,6 @@
 #include "validationsession.h"
 
+#include "atomicfile.h"
 #include "qmltypes.h"
 
 #include <QCryptographicHash>
@@ -10,22 +11,65 @@
 #include <QFileInfo>
 #include <QQmlEngine>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QVector>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 const QString filePrefix = QStringLiteral("validation-");
 const QString fileSuffix = QStringLiteral(".json");
 
+// A session write takes milliseconds; a leftover of one this old was left
+// by a process that died.
+const int staleWriteSeconds = 10 * 60;
+
 bool isKey(const QString &key)
 {
     static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{64}$"));
     return pattern.match(key).hasMatch();
+}
+
+// Opens `path` for reading into `file` when it is a regular file; else
+// returns why not. A FIFO or a device in its place must not block the GUI
+// thread in open() or read(): the file is opened without waiting and looked
+// at through the open handle before anything is read.
+QString openRegularFile(const QString &path, QFile *file)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return QStringLiteral("is not a regular file");
+    }
+    // Reads of a regular file never wait anyway; plain blocking reads keep
+    // QFile's reading simple.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file->errorString();
+    }
+    return QString();
+#else
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("is not a regular file");
+    if (!file->open(QIODevice::ReadOnly))
+        return file->errorString();
+    return QString();
+#endif
 }
 
 } // namespace
@@ -103,8 +147,9 @@ QString ValidationSession::read(const QString &key) const
         return QString();
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "Validation session ignored:" << path << file.errorString();
+    const QString refused = openRegularFile(path, &file);
+    if (!refused.isEmpty()) {
+        qWarning().noquote() << "Validation session ignored:" << path << refused;
         return QString();
     }
     if (file.size() > maxFileSize) {
@@ -137,24 +182,21 @@ QString ValidationSession::save(const QString &key, const QString &text)
         return QStringLiteral("Cannot create the folder ") + folder();
 
     ++m_saves;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Our own file in our own folder: a link found there was planted, and
+    // is replaced rather than written through.
+    AtomicFile file(path, AtomicFile::ReplaceLink);
+    if (!file.open())
         return file.errorString();
     const QByteArray data = text.toUtf8();
 
     if (m_faultSave == m_saves) {
-        file.write(data.left(int(std::min<qint64>(m_faultBytes, data.size()))));
-        file.flush();
+        file.device().write(data.left(int(std::min<qint64>(m_faultBytes, data.size()))));
+        file.device().flush();
         qWarning("Validation session: write fault injected, the process ends now");
         std::raise(SIGKILL);
     }
 
-    if (file.write(data) != data.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit())
+    if (!file.write(data) || !file.commit())
         return file.errorString();
     return QString();
 }
@@ -183,8 +225,12 @@ int ValidationSession::removeOlderThan(int days)
     // finished ("<name>.XXXXXX" beside them).
     const QFileInfoList entries = dir.entryInfoList(
             { filePrefix + QLatin1Char('*') + fileSuffix + QLatin1Char('*') }, QDir::Files | QDir::Hidden);
+    // A leftover of a write is stale once no write can still be running:
+    // another copy of the program may be writing one this moment.
+    const QDateTime staleLimit = QDateTime::currentDateTimeUtc().addSecs(-staleWriteSeconds);
     for (const QFileInfo &entry : entries) {
-        if (entry.lastModified() >= limit)
+        const bool leftover = AtomicFile::isUnsavedName(entry.fileName());
+        if (entry.lastModified() >= (leftover ? staleLimit : limit))
             continue;
         if (QFile::remove(entry.absoluteFilePath()))
             ++removed;

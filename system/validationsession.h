@@ -35,19 +35,22 @@ public:
     Q_INVOKABLE QString filePath(const QString &key) const;
 
     // The session file's text; "" when there is none. An unreadable, empty or
-    // oversized file also gives "", with a warning in the log.
+    // oversized file, or anything but a regular file (a FIFO is never waited
+    // on), also gives "", with a warning in the log.
     Q_INVOKABLE QString read(const QString &key) const;
 
     // Replaces the session file with `text` (UTF-8) in one step: a crash in
-    // the middle of a write leaves the previous file whole. Returns "" on
-    // success, else the error text.
+    // the middle of a write or a full disk leaves the previous file whole. A
+    // link in the file's place is replaced, never written through. Returns
+    // "" on success, else the error text, which names the file.
     Q_INVOKABLE QString save(const QString &key, const QString &text);
 
     // Removes the session file; true when none is left.
     Q_INVOKABLE bool remove(const QString &key);
 
-    // Removes the session files (and leftovers of interrupted writes) not
-    // modified for `days` days; returns how many were removed.
+    // Removes the session files not modified for `days` days, and leftovers
+    // of interrupted writes not modified for ten minutes; returns how many
+    // were removed.
     Q_INVOKABLE int removeOlderThan(int days);
 
 private:

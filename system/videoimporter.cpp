@@ -3,6 +3,7 @@
 #include "qmltypes.h"
 #include "quickfuture.h"
 #include "recordingindex.h"
+#include "recordingstorefolder.h"
 #include "shell.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <QFutureInterface>
 #include <QFutureWatcher>
 #include <QLocale>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QStandardPaths>
 #include <QtConcurrent>
@@ -67,11 +69,27 @@ bool writeIndex(const QString &recordingPath, const QString &media, int serial,
 // rows go into a folder beside it and are moved in only when writeRows
 // succeeded. False when the store was not replaced.
 bool replaceStore(const QString &recordingPath,
-                  const std::function<bool(const QString &folder)> &writeRows)
+                  const std::function<bool(const QString &folder)> &writeRows,
+                  QString *failure)
 {
+    if (recordingPath.isEmpty()) {
+        *failure = QStringLiteral("There is no recording store");
+        return false;
+    }
+    if (!RecordingStoreFolder::isIntact(recordingPath)) {
+        *failure = QStringLiteral("The recording store's folder %1 is gone or not ours any more")
+                           .arg(QDir::toNativeSeparators(QFileInfo(recordingPath).path()));
+        qWarning().noquote() << *failure;
+        return false;
+    }
+    // Inside the program's private folder: nothing here can be a link that
+    // someone else planted.
     const QString staging = recordingPath + QStringLiteral(".incoming");
     QDir(staging).removeRecursively();
     bool written = writeRows(staging);
+    if (!written)
+        *failure = QStringLiteral("Cannot write the recording index in %1")
+                           .arg(QDir::toNativeSeparators(staging));
     if (written) {
         RecordingIndex::clearRecordingFolder(recordingPath);
         const QDir from(staging);
@@ -82,12 +100,15 @@ bool replaceStore(const QString &recordingPath,
             const QString target = QDir(recordingPath).filePath(relative);
             QDir().mkpath(QFileInfo(target).path());
             if (!QFile::rename(files.filePath(), target)) {
-                qWarning().noquote() << "Cannot move the recording index to" << target;
+                *failure = QStringLiteral("Cannot move the recording index to %1")
+                                   .arg(QDir::toNativeSeparators(target));
                 written = false;
             }
         }
     }
     QDir(staging).removeRecursively();
+    if (!written)
+        qWarning().noquote() << *failure;
     return written;
 }
 
@@ -135,10 +156,21 @@ void registerVideoImporterTypes()
 
 VideoImporter::VideoImporter(QObject *parent)
     : QObject(parent),
-      m_recordingPath(Shell::realpathJoin(
-          QStandardPaths::standardLocations(QStandardPaths::TempLocation).value(0),
-          QStringLiteral("recording")))
+      m_storeFolder(new RecordingStoreFolder(
+          QStandardPaths::standardLocations(QStandardPaths::TempLocation).value(0))),
+      m_recordingPath(m_storeFolder->recordingPath()),
+      m_storeError(m_storeFolder->errorString())
 {
+}
+
+VideoImporter::~VideoImporter() = default;
+
+void VideoImporter::setStoreError(const QString &error)
+{
+    if (error == m_storeError)
+        return;
+    m_storeError = error;
+    emit storeErrorChanged();
 }
 
 QFuture<VideoImporter::Reply> VideoImporter::import(const QString &media)
@@ -149,9 +181,10 @@ QFuture<VideoImporter::Reply> VideoImporter::import(const QString &media)
         if (reply.error)
             return reply;
         reply.relayPath = recordingPath;
+        QString failure;
         if (!replaceStore(recordingPath, [&](const QString &folder) {
                 return writeIndex(folder, media, 1, reply);
-            }))
+            }, &failure))
             reply.error = true;
         return reply;
     });
@@ -178,8 +211,10 @@ QFuture<VideoImporter::Reply> VideoImporter::importVideoFiles(const QStringList 
     // The continuation runs where the watcher lives: on this thread.
     auto *watcher = new QFutureWatcher<Reply>();
     const QString recordingPath = m_recordingPath;
+    QPointer<VideoImporter> importer(this);
+    const QString folderError = m_storeFolder->errorString();
     connect(watcher, &QFutureWatcher<Reply>::finished, watcher,
-            [watcher, batch, mediaList, recordingPath]() mutable {
+            [watcher, batch, mediaList, recordingPath, importer, folderError]() mutable {
                 QList<Reply> replies = watcher->future().results();
                 while (replies.size() < mediaList.size()) {  // only if jobs were canceled
                     Reply missing;
@@ -194,8 +229,11 @@ QFuture<VideoImporter::Reply> VideoImporter::importVideoFiles(const QStringList 
                     reply.relayPath = recordingPath;
                     refused = refused || reply.error;
                 }
+                // Without a store folder no import can play: that is what
+                // failed, whatever the files are like.
+                QString failure = folderError;
                 if (!refused) {
-                    const bool replaced = replaceStore(recordingPath, [&](const QString &folder) {
+                    const auto writeRows = [&](const QString &folder) {
                         bool written = true;
                         for (int i = 0; i < mediaList.size(); ++i) {
                             if (!writeIndex(folder, mediaList.at(i), i, replies.at(i))) {
@@ -204,13 +242,17 @@ QFuture<VideoImporter::Reply> VideoImporter::importVideoFiles(const QStringList 
                             }
                         }
                         return written;
-                    });
-                    // A store that could not be moved in fails the batch.
+                    };
+                    const bool replaced =
+                        failure.isEmpty() && replaceStore(recordingPath, writeRows, &failure);
+                    // A store that could not be written fails the batch.
                     if (!replaced) {
                         for (Reply &reply : replies)
                             reply.error = true;
                     }
                 }
+                if (importer)
+                    importer->setStoreError(failure);
                 batch.reportResults(replies.toVector(), 0, replies.size());
                 batch.reportFinished();
                 watcher->deleteLater();

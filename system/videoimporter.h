@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <memory>
+
+class RecordingStoreFolder;
+
 // QML singleton `VideoImporter` (Tallyscope.system 1.0): turns camera
 // recordings into import records. Each file is read on the global thread
 // pool; afterwards the recording store that the playback component plays is
@@ -17,6 +21,10 @@
 class VideoImporter : public QObject
 {
     Q_OBJECT
+    // Why the last import's recording store could not be written, naming
+    // what failed ("" when it was written): a failure of ours, not of the
+    // user's files.
+    Q_PROPERTY(QString storeError READ storeError NOTIFY storeErrorChanged)
 
 public:
     // One per imported file. Start and end are whole seconds since the epoch
@@ -40,9 +48,13 @@ public:
     };
 
     explicit VideoImporter(QObject *parent = nullptr);
+    ~VideoImporter() override;
 
-    // The recording store: "recording" in the temporary-files location.
+    // The recording store: "recording" in this program's private folder in
+    // the temporary-files location, removed with the importer.
     QString recordingPath() const { return m_recordingPath; }
+
+    QString storeError() const { return m_storeError; }
 
     // The per-file job: reads one recording through the media reader. Touches
     // nothing but its own reader, so any number may run at once.
@@ -61,8 +73,15 @@ public slots:
     // "hh:mm:ss" and the system locale's short date of a local instant (ms).
     QString formatDateTime(qint64 timestamp);
 
+signals:
+    void storeErrorChanged();
+
 private:
+    void setStoreError(const QString &error);
+
+    const std::unique_ptr<RecordingStoreFolder> m_storeFolder;
     const QString m_recordingPath;
+    QString m_storeError;
 };
 
 Q_DECLARE_METATYPE(VideoImporter::Reply)

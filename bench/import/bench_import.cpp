@@ -373,7 +373,8 @@ int main(int argc, char *argv[])
             return 1;
     }
 
-    // The recording store goes to <FOLDER>/tmp/recording, not the user's.
+    // The recording store goes under <FOLDER>/tmp (in a private folder of
+    // the run), not into the user's temporary folder.
     const QString temp = folder + "/tmp";
     QDir().mkpath(temp);
     qputenv("TMPDIR", QFile::encodeName(temp));

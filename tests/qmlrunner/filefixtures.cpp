@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlEngine>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -47,4 +50,19 @@ double FileFixtures::modified(const QString &path) const
 bool FileFixtures::remove(const QString &path)
 {
     return QFile::remove(path);
+}
+
+bool FileFixtures::makeFifo(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+bool FileFixtures::makeFolder(const QString &path)
+{
+    return QDir().mkdir(path);
+}
+
+bool FileFixtures::removeFolder(const QString &path)
+{
+    return QDir().rmdir(path);
 }

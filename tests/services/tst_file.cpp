@@ -1,5 +1,7 @@
 #include "file.h"
 
+#include "fulldisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -62,6 +64,9 @@ private slots:
     void save();
     void saveIntoMissingFolder();
     void failedSaveKeepsTheOldFile();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
+    void saveFollowsALinkTheUserChose();
     void prepareDefaultExportFolder();
     void folders();
 
@@ -131,6 +136,48 @@ void TestFile::failedSaveKeepsTheOldFile()
     // No temporary file is left beside it either.
     QCOMPARE(QDir(m_temp.path()).entryList({"export.csv*"}, QDir::Files | QDir::Hidden),
              QStringList{"export.csv"});
+}
+
+void TestFile::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("size");
+    // A write that fits QFile's buffer fails only in the final flush.
+    QTest::newRow("small export") << 200;
+    QTest::newRow("large export") << 256 * 1024;
+}
+
+void TestFile::fullDiskKeepsTheOldFile()
+{
+    QFETCH(int, size);
+    FullDisk disk;
+    REQUIRE_FULL_DISK(disk);
+    const QString path = disk.filePath("export.csv");
+    const QByteArray earlier("Time,Camera In,Manual In\n10:00:01,1,1\n");
+    write(path, earlier);
+    QVERIFY(disk.fill());
+
+    File file;
+    const QString error = file.save(path, QString(size, QLatin1Char('y')));
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QVERIFY2(error.contains("No space left on device"), qPrintable(error));
+    QCOMPARE(readAll(path), earlier);
+    QCOMPARE(QDir(disk.path()).entryList({"export.csv*"}, QDir::Files | QDir::Hidden),
+             QStringList{"export.csv"});
+}
+
+// The user may save onto a link to a shared file: the file behind it gets
+// the text and the link stays.
+void TestFile::saveFollowsALinkTheUserChose()
+{
+    const QString target = m_temp.filePath("shared.csv");
+    const QString link = m_temp.filePath("link.csv");
+    write(target, "old");
+    QVERIFY(QFile::link(target, link));
+    File file;
+    QCOMPARE(file.save(link, "new"), QString());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readAll(target), QByteArray("new"));
+    QCOMPARE(QFileInfo(target).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
 }
 
 void TestFile::prepareDefaultExportFolder()

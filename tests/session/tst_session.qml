@@ -269,6 +269,32 @@ TestCase {
         return JSON.stringify(session);
     }
 
+    function firstSecond() {
+        return StoreProvider.videoStartTimestamp - StoreProvider.videoStartTimestamp % 1000;
+    }
+
+    function lastSecond() {
+        return StoreProvider.videoEndTimestamp - StoreProvider.videoEndTimestamp % 1000;
+    }
+
+    // Saves the session text changed by `edit`(session, rule, second of
+    // its one count).
+    function saveEdited(edit) {
+        compare(ValidationSession.save(key(), sessionText(function (s, rule) {
+            edit(s, rule, s.timelines[rule].records[0].timestamp);
+        })), "");
+    }
+
+    function setCount(session, rule, index, count) {
+        session.timelines[rule].records[index]["in"] = count;
+        session.timelines[rule].totalIn = count;
+    }
+
+    // The one count at another second.
+    function moveCount(session, rule, second) {
+        session.timelines[rule].records[0].timestamp = second;
+    }
+
     function test_unusableSessionGivesAWarningAndANormalImport_data() {
         return [
             { tag: "truncated", warning: /ignored: .* not JSON/,
@@ -294,10 +320,41 @@ TestCase {
                       s.timelines["Elsewhere@Counting"] = s.timelines[rule];
                   }));
               } },
-            { tag: "totals off", warning: /ignored: .* damaged counts/,
+            { tag: "totals off", warning: /ignored: .* damaged counts.*not the sums/,
               write: function (path) {
                   ValidationSession.save(key(), sessionText(function (s, rule) { s.timelines[rule].totalIn = 5; }));
-              } }
+              } },
+            // Values no validation of these recordings can have made.
+            { tag: "huge count", warning: /ignored: .* damaged counts.*no whole number from 0 to 2147483647/,
+              write: function (path) { saveEdited(function (s, rule, second) { setCount(s, rule, 0, 1e300); }); } },
+            { tag: "count past the counters", warning: /ignored: .* damaged counts.*no whole number from 0 to 2147483647/,
+              write: function (path) { saveEdited(function (s, rule, second) { setCount(s, rule, 0, 2147483648); }); } },
+            { tag: "totals past the counters", warning: /ignored: .* damaged counts.*totals beyond 2147483647/,
+              write: function (path) {
+                  saveEdited(function (s, rule, second) {
+                      var records = s.timelines[rule].records;
+                      records.push({ timestamp: second + 1000, "in": 2147483647, out: 0 });
+                      s.timelines[rule].totalIn = 1 + 2147483647;
+                  });
+              } },
+            { tag: "count before the video", warning: /ignored: .* a count at a second outside the video/,
+              write: function (path) { saveEdited(function (s, rule, second) { moveCount(s, rule, firstSecond() - 1000); }); } },
+            { tag: "count after the video", warning: /ignored: .* a count at a second outside the video/,
+              write: function (path) { saveEdited(function (s, rule, second) { moveCount(s, rule, lastSecond() + 1000); }); } },
+            { tag: "count between the files", warning: /ignored: .* a count at a second outside the video/,
+              write: function (path) {
+                  // a.mp4 ends at 10:00:10, b.mp4 starts at 10:00:20.
+                  saveEdited(function (s, rule, second) { moveCount(s, rule, Date.UTC(2017, 6, 18, 10, 0, 15)); });
+              } },
+            { tag: "a million seconds later", warning: /ignored: .* a count at a second outside the video/,
+              write: function (path) { saveEdited(function (s, rule, second) { moveCount(s, rule, second + 1e9); }); } },
+            { tag: "last count outside", warning: /ignored: .* the last count at a second outside the video/,
+              write: function (path) {
+                  saveEdited(function (s, rule, second) { s.lastCountTimestamp = lastSecond() + 60000; });
+              } },
+            // Not a file to read at all: the import must not wait on it.
+            { tag: "fifo", warning: /ignored: .* is not a regular file/,
+              write: function (path) { FileFixtures.remove(path); verify(FileFixtures.makeFifo(path)); } }
         ];
     }
 
@@ -322,6 +379,53 @@ TestCase {
         abort();
     }
 
+    // A folder in the session file's place: no write can succeed. The user
+    // is told once per run of failures, again after a write succeeded, and
+    // again in the next validation.
+    function test_failedWritesAreShownOnce() {
+        importFiles([clipA, clipB]);
+        var path = sessionPath();
+        FileFixtures.remove(path);
+        verify(FileFixtures.makeFolder(path));
+        try {
+            var dialog = chain.errorDialog;
+            var opened = dialog.openCount;
+
+            ignoreWarning(/Validation session not saved: Cannot save .*: Is a folder/);
+            Actions.startManualCounter();
+            clock.advance(1000);
+            compare(dialog.openCount, opened + 1);
+            compare(dialog.title, "Counts Not Saved");
+            compare(dialog.message, "The manual counts are not being saved (Is a folder). "
+                                    + "Export them before closing the program.");
+            ignoreWarning(/Validation session not saved/);
+            at(2);
+            Actions.incManualCounter("in");
+            clock.advance(1000);
+            compare(dialog.openCount, opened + 1);
+
+            verify(FileFixtures.removeFolder(path));
+            Actions.incManualCounter("in");
+            clock.advance(1000);
+            compare(readSession().timelines[StoreProvider.currentRule].totalIn, 2);
+            FileFixtures.remove(path);
+            verify(FileFixtures.makeFolder(path));
+            ignoreWarning(/Validation session not saved/);
+            Actions.incManualCounter("out");
+            clock.advance(1000);
+            compare(dialog.openCount, opened + 2);
+
+            abort();
+            ignoreWarning(/Validation session not saved/);
+            Actions.startManualCounter();
+            clock.advance(1000);
+            compare(dialog.openCount, opened + 3);
+            abort();
+        } finally {
+            FileFixtures.removeFolder(path);
+        }
+    }
+
     function test_recordsMustBeAscendingWholeSecondsWithCounts_data() {
         return [
             { tag: "valid", records: [[2000, 1, 0], [3000, 0, 2]], valid: true },
@@ -343,7 +447,10 @@ TestCase {
         records.forEach(function (r) { totalIn += Number(r["in"]); totalOut += Number(r.out); });
         var text = SessionFile.serialize(recordings, "R@Counting", 2000,
                                          { "R@Counting": { totalIn: totalIn, totalOut: totalOut, records: records } });
-        var parsed = SessionFile.parse(text, recordings, ["R@Counting"]);
+        // The seconds 0 to 10 of the epoch make the video.
+        var seqNumTable = { seqCount: 11, ranges: [{ startTimestamp: 0, endTimestamp: 10000,
+                                                     startSeq: 0, endSeq: 10, jsonRules: "" }] };
+        var parsed = SessionFile.parse(text, recordings, ["R@Counting"], seqNumTable);
         compare(parsed.error === undefined, data.valid, parsed.error);
         if (data.valid)
             compare(parsed.timelines["R@Counting"].records, records);

@@ -1,5 +1,7 @@
 #include "validationsession.h"
 
+#include "../services/fulldisk.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -7,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -156,6 +160,86 @@ private slots:
         // file), no other file passes as the session.
         const QStringList files = QDir(session.folder()).entryList({ "validation-*.json" }, QDir::Files);
         QCOMPARE(files, QStringList{ QFileInfo(session.filePath(childKey)).fileName() });
+        // Whatever it left is plainly a leftover of ours.
+        const QStringList leftovers = QDir(session.folder()).entryList({ "validation-*.json.*" }, QDir::Files);
+        for (const QString &leftover : leftovers)
+            QVERIFY2(leftover.contains(".countproof-unsaved-"), qPrintable(leftover));
+    }
+
+    void fullDiskKeepsThePreviousSession()
+    {
+        FullDisk disk;
+        REQUIRE_FULL_DISK(disk);
+        const QByteArray home = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(disk.path()));
+        ValidationSession session;
+        const QString k = QString(64, QLatin1Char('d'));
+        const QString earlier = QStringLiteral("{\"counts\": [1, 2, 3]}");
+        QCOMPARE(session.save(k, earlier), QString());
+        QFile file(session.filePath(k));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        QVERIFY(disk.fill());
+
+        const QString error = session.save(k, QStringLiteral("{\"counts\": [4, 5, 6]}"));
+        QVERIFY2(error.contains(session.filePath(k)), qPrintable(error));
+        QVERIFY2(error.contains("No space left on device"), qPrintable(error));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        QCOMPARE(QDir(session.folder()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{ QFileInfo(file).fileName() });
+        qputenv("XDG_DATA_HOME", home);
+    }
+
+    // A link planted in the session file's place: the save replaces the
+    // link with a file of ours and never writes where it points.
+    void linkInPlaceOfTheSessionIsReplaced_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("link to a file") << true;
+        QTest::newRow("dangling link") << false;
+    }
+
+    void linkInPlaceOfTheSessionIsReplaced()
+    {
+        QFETCH(bool, targetExists);
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("precious.txt");
+        if (targetExists)
+            writeBytes(target, "precious");
+        ValidationSession session;
+        const QString k = QString(64, QLatin1Char('e'));
+        QVERIFY(QDir().mkpath(session.folder()));
+        QVERIFY(QFile::link(target, session.filePath(k)));
+
+        QCOMPARE(session.save(k, "{}"), QString());
+        QVERIFY(!QFileInfo(session.filePath(k)).isSymLink());
+        QCOMPARE(session.read(k), QStringLiteral("{}"));
+        if (targetExists) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("precious"));
+        } else {
+            QVERIFY(!QFileInfo::exists(target));
+        }
+        QVERIFY((QFileInfo(session.filePath(k)).permissions() & QFileDevice::ReadOther) == 0);
+    }
+
+    // Nothing to read there: a read must neither wait for a writer nor
+    // take what one sends.
+    void fifoInPlaceOfTheSessionIsIgnored()
+    {
+        ValidationSession session;
+        const QString k = QString(64, QLatin1Char('f'));
+        QVERIFY(QDir().mkpath(session.folder()));
+        QCOMPARE(::mkfifo(QFile::encodeName(session.filePath(k)).constData(), 0600), 0);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Validation session ignored: .* is not a regular file$"));
+        QCOMPARE(session.read(k), QString());
+        // And a save puts a file in its place.
+        QCOMPARE(session.save(k, "{}"), QString());
+        QCOMPARE(session.read(k), QStringLiteral("{}"));
     }
 
     void oldFilesAreRemoved()
@@ -175,10 +259,20 @@ private slots:
         touch(stranger, monthAgo);
         touch(session.filePath(fresh), QDateTime::currentDateTimeUtc().addDays(-29));
 
-        QCOMPARE(session.removeOlderThan(30), 2);
+        // Leftovers of our own interrupted writes go once no write can still
+        // be running; one of this minute may be another copy's write.
+        const QString staleWrite = session.filePath(fresh) + ".countproof-unsaved-Xy12Zw";
+        const QString runningWrite = session.filePath(fresh) + ".countproof-unsaved-Ab34Cd";
+        writeBytes(staleWrite, "{\"par");
+        writeBytes(runningWrite, "{\"par");
+        touch(staleWrite, QDateTime::currentDateTimeUtc().addSecs(-11 * 60));
+
+        QCOMPARE(session.removeOlderThan(30), 3);
         QVERIFY(QFile::exists(session.filePath(fresh)));
         QVERIFY(!QFile::exists(session.filePath(old)));
         QVERIFY(!QFile::exists(oldLeftover));
+        QVERIFY(!QFile::exists(staleWrite));
+        QVERIFY(QFile::exists(runningWrite));
         QVERIFY(QFile::exists(stranger)); // not ours
     }
 };

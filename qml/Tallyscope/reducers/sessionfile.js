@@ -1,4 +1,5 @@
 .pragma library
+.import "timeline.js" as Timeline
 "use strict";
 
 // The text of a validation session file: the recordings it belongs to, the
@@ -33,8 +34,18 @@ function isInteger(value) {
     return typeof value === "number" && isFinite(value) && Math.floor(value) === value;
 }
 
+// The counters are 32-bit on screen and in the chart: a count or a total
+// beyond that would wrap around there.
+var maxCount = 2147483647;
+
 function isCount(value) {
-    return isInteger(value) && value >= 0;
+    return isInteger(value) && value >= 0 && value <= maxCount;
+}
+
+// A second that the imported video plays: inside one of its files, not in
+// a gap between them.
+function isSecondOfVideo(timestamp, seqNumTable) {
+    return Timeline.calcSeqNumber(seqNumTable, timestamp) >= 0;
 }
 
 function isObject(value) {
@@ -59,12 +70,13 @@ function isRuleOf(rule, ruleList) {
     return rule === "" ? ruleList.length === 0 : ruleList.indexOf(rule) >= 0;
 }
 
-// A manual timeline as the reducer keeps it: records of whole seconds in
-// strictly increasing order, counts that are whole and not negative, and
-// totals that are the sums of the records. Returns a fresh copy, or null.
-function checkedTimeline(timeline) {
+// A manual timeline as the reducer keeps it: records of whole seconds of
+// the video in strictly increasing order, counts that are whole, not
+// negative and fit the counters, and totals that are the sums of the
+// records. Returns {timeline} with a fresh copy, or {error}.
+function checkedTimeline(timeline, seqNumTable) {
     if (!isObject(timeline) || !Array.isArray(timeline.records))
-        return null;
+        return { error: "no records" };
     var records = [];
     var sumIn = 0;
     var sumOut = 0;
@@ -72,23 +84,30 @@ function checkedTimeline(timeline) {
     for (var i = 0; i < timeline.records.length; i++) {
         var record = timeline.records[i];
         if (!isObject(record) || !isInteger(record.timestamp) || record.timestamp % 1000 !== 0
-                || record.timestamp <= previous || !isCount(record["in"]) || !isCount(record.out))
-            return null;
+                || record.timestamp <= previous)
+            return { error: "records that are not ascending whole seconds" };
+        if (!isSecondOfVideo(record.timestamp, seqNumTable))
+            return { error: "a count at a second outside the video (" + record.timestamp + ")" };
+        if (!isCount(record["in"]) || !isCount(record.out))
+            return { error: "a count that is no whole number from 0 to " + maxCount };
         previous = record.timestamp;
         sumIn += record["in"];
         sumOut += record.out;
+        if (sumIn > maxCount || sumOut > maxCount)
+            return { error: "totals beyond " + maxCount };
         records.push({ timestamp: record.timestamp, "in": record["in"], out: record.out });
     }
     if (timeline.totalIn !== sumIn || timeline.totalOut !== sumOut)
-        return null;
-    return { totalIn: sumIn, totalOut: sumOut, records: records };
+        return { error: "totals that are not the sums of the counts" };
+    return { timeline: { totalIn: sumIn, totalOut: sumOut, records: records } };
 }
 
 // Reads a session file's text for the imported recordings (as
-// ValidationSession.identify gives them) and their rule keys. Returns
-// {currentRule, lastCountTimestamp, timelines}, or {error} saying why the
-// text is no usable session for them.
-function parse(text, recordings, ruleList) {
+// ValidationSession.identify gives them), their rule keys and the sequence
+// table of their seconds (`videoSeqNumTable`). Returns {currentRule,
+// lastCountTimestamp, timelines}, or {error} saying why the text is no
+// usable session for them.
+function parse(text, recordings, ruleList, seqNumTable) {
     var root;
     try {
         root = JSON.parse(text);
@@ -106,16 +125,18 @@ function parse(text, recordings, ruleList) {
         return { error: "rules that the recordings do not have" };
     if (!isInteger(root.lastCountTimestamp))
         return { error: "no second of the last count" };
+    if (!isSecondOfVideo(root.lastCountTimestamp, seqNumTable))
+        return { error: "the last count at a second outside the video (" + root.lastCountTimestamp + ")" };
 
     var timelines = {};
     var rules = Object.keys(root.timelines);
     for (var r = 0; r < rules.length; r++) {
         if (!isRuleOf(rules[r], ruleList))
             return { error: "rules that the recordings do not have" };
-        var timeline = checkedTimeline(root.timelines[rules[r]]);
-        if (!timeline)
-            return { error: "damaged counts of the rule " + rules[r] };
-        timelines[rules[r]] = timeline;
+        var checked = checkedTimeline(root.timelines[rules[r]], seqNumTable);
+        if (checked.error)
+            return { error: "damaged counts of the rule " + rules[r] + ": " + checked.error };
+        timelines[rules[r]] = checked.timeline;
     }
     return { currentRule: root.currentRule, lastCountTimestamp: root.lastCountTimestamp,
              timelines: timelines };

@@ -45,6 +45,9 @@ function create(provider, ObjectStore, clock) {
             // The second of the video at the last change of the counts.
             var lastCountTimestamp = -1;
 
+            // The last write failed and the user was told.
+            var saveFailed = false;
+
             var dirty = false;
             var lastWrite = -Infinity;
             var timer = null;
@@ -59,8 +62,31 @@ function create(provider, ObjectStore, clock) {
                 var error = service.save(session.key, SessionFile.serialize(
                                              session.recordings, state.currentRule, lastCountTimestamp,
                                              state.manualCounterTimelines));
-                if (error)
+                if (error) {
                     console.warn("Validation session not saved:", error);
+                    tellSaveFailed(error);
+                } else {
+                    saveFailed = false;
+                }
+            }
+
+            // The user must know that a crash would now cost the counts:
+            // once per run of failures, not once a second.
+            function tellSaveFailed(error) {
+                if (saveFailed)
+                    return;
+                saveFailed = true;
+                var dialog = ObjectStore.errorDialog;
+                if (!dialog)
+                    return;
+                // The reason alone ("Cannot save <path>: <reason>"): the
+                // session's long path is in the log and means nothing here.
+                var colon = error.lastIndexOf(": ");
+                var reason = colon >= 0 ? error.slice(colon + 2) : error;
+                dialog.title = qsTr("Counts Not Saved");
+                dialog.message = qsTr("The manual counts are not being saved (%1). "
+                                      + "Export them before closing the program.").arg(reason);
+                dialog.open();
             }
 
             // Writes at once when the last write is a second old, else when
@@ -81,6 +107,8 @@ function create(provider, ObjectStore, clock) {
 
             function cancelWrite() {
                 dirty = false;
+                // The next validation's first failure is told again.
+                saveFailed = false;
                 if (timer !== null) {
                     clock.clearTimeout(timer);
                     timer = null;
@@ -109,7 +137,9 @@ function create(provider, ObjectStore, clock) {
                 var text = service.read(session.key);
                 if (!text)
                     return;
-                var saved = SessionFile.parse(text, session.recordings, store.getState().videoJsonRuleList);
+                var state = store.getState();
+                var saved = SessionFile.parse(text, session.recordings, state.videoJsonRuleList,
+                                              state.videoSeqNumTable);
                 if (saved.error) {
                     console.warn("Validation session ignored:", service.filePath(session.key), saved.error);
                     return;

@@ -136,8 +136,18 @@ function create(provider, ObjectStore, settings) {
                     return record.error;
                 });
                 if (failed) {
-                    if (ObjectStore.importErrorDialog)
+                    // A store that could not be written is our failure, not
+                    // a damaged file: the user is told what failed.
+                    var storeError = System.VideoImporter.storeError;
+                    if (storeError)
+                        console.warn("Import failed:", storeError);
+                    if (storeError && ObjectStore.errorDialog) {
+                        ObjectStore.errorDialog.title = qsTr("Import Error");
+                        ObjectStore.errorDialog.message = storeError;
+                        ObjectStore.errorDialog.open();
+                    } else if (ObjectStore.importErrorDialog) {
                         ObjectStore.importErrorDialog.open();
+                    }
                     // Ends the loading state; the previous video stays.
                     next({ type: ActionTypes.importVideoFiles, status: "Failed" });
                     return;
