@@ -148,7 +148,12 @@ void ViewCell::Play()
     m_needAnchor = true;
     m_worker.setClock(PlayClock());
     setPlayState(Playing);
-    advance();
+    // Frames are presented from the event loop, never inside Play() itself:
+    // the caller may pause and step right after it (to show the frame at the
+    // start), and handlers of the play state run in here while the decoder
+    // already queues frames. A frame presented here would make the step show
+    // the second one.
+    m_timer.start(0);
 }
 
 void ViewCell::Pause()

@@ -7,6 +7,7 @@
 
 #include <QAbstractVideoSurface>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -121,6 +122,7 @@ private slots:
     void initTestCase();
     void showsTheFrameAtTheStart_data();
     void showsTheFrameAtTheStart();
+    void slowPlayStateHandlerStillShowsTheStart();
     void playsFromTheStartToTheEnd_data();
     void playsFromTheStartToTheEnd();
     void pauseHoldsAndNextFrameSteps();
@@ -237,6 +239,32 @@ void TestViewCell::showsTheFrameAtTheStart()
     QCOMPARE(watcher.frames[0].signalledTime, expected);
     QCOMPARE(cell.playState(), 2);
     // Paused: nothing more arrives on its own.
+    QTest::qWait(300);
+    QCOMPARE(watcher.frames.size(), 1);
+    QCOMPARE(cell.playState(), 2);
+}
+
+// The video middleware's handler of the play state runs inside Play() and
+// takes its time (it dispatches, the views follow); the decoder has queued
+// frames by the time Play() goes on. Pause() and NextFrame() right after it
+// still show the frame at the start, and only that one.
+void TestViewCell::slowPlayStateHandlerStillShowsTheStart()
+{
+    ViewCell cell;
+    Watcher watcher(&cell);
+    load(cell, {m_a, m_b}, m_a.endMs() + 600000, m_b.endMs() + 1000);
+    connect(&cell, &ViewCell::playStateChanged, &cell, [&cell] {
+        if (cell.playState() != ViewCell::Playing)
+            return;
+        // Busy without an event loop, until a second frame is decoded (the
+        // first is queued then).
+        QDeadlineTimer deadline(Patience);
+        while (cell.framesDecoded() < 2 && !deadline.hasExpired())
+            QThread::msleep(1);
+    });
+
+    QVERIFY(showFirstFrame(cell, watcher));
+    QCOMPARE(watcher.frames[0].cameraTime, m_b.frameMs(0));
     QTest::qWait(300);
     QCOMPARE(watcher.frames.size(), 1);
     QCOMPARE(cell.playState(), 2);
