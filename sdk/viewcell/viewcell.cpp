@@ -148,7 +148,12 @@ void ViewCell::Play()
     m_needAnchor = true;
     m_worker.setClock(PlayClock());
     setPlayState(Playing);
-    advance();
+    // Frames are presented from the event loop, never inside Play() itself:
+    // the caller may pause and step right after it (to show the frame at the
+    // start), and handlers of the play state run in here while the decoder
+    // already queues frames. A frame presented here would make the step show
+    // the second one.
+    m_timer.start(0);
 }
 
 void ViewCell::Pause()
@@ -280,13 +285,14 @@ void ViewCell::advance()
         return;
     }
 
-    // Present the latest frame that is due; earlier due ones are dropped.
-    // The newest frame there is stays queued until it is due, so the last
-    // one of a play is always shown.
+    // Present the latest frame that is due; earlier due ones are dropped,
+    // except the first frame of a stretch (after a gap), which is shown
+    // before any later one. The newest frame there is stays queued until it
+    // is due, so the last one of a play is always shown.
     const qint64 due = dueCameraMs(now);
     DecodedFrame frame;
     bool haveFrame = false;
-    while (m_worker.peek(&head) && head <= due) {
+    while (!(haveFrame && frame.startsStretch) && m_worker.peek(&head) && head <= due) {
         // The decoder may have superseded the queue since the peek.
         if (m_worker.take(&frame))
             haveFrame = true;

@@ -314,6 +314,18 @@ void TestCameraMetadata::buildTimelines_data()
         << QStringList{"Door@Counting total -1/-1 max 1/0 range 1000-5000: "
                        "1000 0/0 0/0; 2000 -2/-1 -2/-1; 3000 1/0 -1/-1; 5000 0/0 -1/-1"}
         << QStringList();
+    // A sample holds up to 2^31 - 1 people; the running totals go past what
+    // 32 bits hold after two of them.
+    QTest::newRow("running totals past 2^31")
+        << door
+        << QList<CountingInfo>{sample("Door", 2147483647, 2147483647, 2000),
+                               sample("Door", 2147483647, 1, 3000)}
+        << Q_INT64_C(1000) << Q_INT64_C(5000)
+        << QStringList{"Door@Counting total 4294967294/2147483648 max 2147483647/2147483647 "
+                       "range 1000-5000: 1000 0/0 0/0; 2000 2147483647/2147483647 "
+                       "2147483647/2147483647; 3000 2147483647/1 4294967294/2147483648; "
+                       "5000 0/0 4294967294/2147483648"}
+        << QStringList();
     QTest::newRow("unknown rule warned and dropped; keys ascending")
         << QList<AnalyticsRule>{{"b", "Counting"}, {"A", "LineDetection"}}
         << QList<CountingInfo>{sample("Gate", 5, 5, 2000), sample("b", 1, 0, 2000),

@@ -3,6 +3,7 @@
 #include "recordingfixture.h"
 #include "videoimporter.h"
 
+#include <QJSEngine>
 #include <QtTest>
 
 // The import job's log and the batch's order of events, on generated
@@ -19,6 +20,7 @@ private slots:
     void warnsAboutCountingOfUnknownRules();
     void batchFinishesOnlyAfterTheStoreIsWritten();
     void unwritableStoreLeavesTheOldOne();
+    void replyCarriesRunningTotalsPast32Bits();
 
 private:
     QString generate(const QString &name, const QStringList &arguments);
@@ -165,6 +167,44 @@ void TestVideoImporter::unwritableStoreLeavesTheOldOne()
     while (files.hasNext())
         found << files.next();
     QCOMPARE(found, QStringList{day});
+}
+
+// Two samples of 2^31 - 1 people: the running totals that QML reads from
+// the record are past what 32 bits hold, and arrive whole.
+void TestVideoImporter::replyCarriesRunningTotalsPast32Bits()
+{
+    CameraMetadata::CountingInfo first;
+    first.ruleName = QStringLiteral("Door");
+    first.in = 2147483647;
+    first.out = 2147483647;
+    first.time = 2000;
+    CameraMetadata::CountingInfo second = first;
+    second.out = 1;
+    second.time = 3000;
+    VideoImporter::Reply reply;
+    reply.timelines = CameraMetadata::buildTimelines({{QStringLiteral("Door"), QStringLiteral("Counting")}},
+                                                     {first, second}, 1000, 5000);
+
+    QJSEngine engine;
+    const QJSValue timeline =
+        engine.toScriptValue(replyToMap(reply)).property("timelines").property("Door@Counting");
+    QCOMPARE(timeline.property("totalIn").toNumber(), 4294967294.0);
+    QCOMPARE(timeline.property("totalOut").toNumber(), 2147483648.0);
+    const QJSValue records = timeline.property("records");
+    QCOMPARE(records.property("length").toInt(), 4);
+    const double expected[][4] = {{0, 0, 0, 0},
+                                  {2147483647.0, 2147483647.0, 2147483647.0, 2147483647.0},
+                                  {2147483647.0, 1, 4294967294.0, 2147483648.0},
+                                  {0, 0, 4294967294.0, 2147483648.0}};
+    for (quint32 i = 0; i < 4; ++i) {
+        const QJSValue record = records.property(i);
+        const double seen[4] = {record.property("in").toNumber(), record.property("out").toNumber(),
+                                record.property("accIn").toNumber(),
+                                record.property("accOut").toNumber()};
+        for (int k = 0; k < 4; ++k)
+            QVERIFY2(seen[k] == expected[i][k],
+                     qPrintable(QStringLiteral("record %1 field %2: %3").arg(i).arg(k).arg(seen[k], 0, 'f', 0)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVideoImporter)

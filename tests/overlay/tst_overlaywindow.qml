@@ -51,6 +51,21 @@ TestCase {
         return out;
     }
 
+    // Window points along the flow path's seven arrows, away from their
+    // ends (the heads and where arrows meet).
+    function pointsAlongSegments(shape, perSegment) {
+        var out = [];
+        shape.segments.forEach(function (seg) {
+            for (var i = 2; i < perSegment - 1; ++i) {
+                var t = i / perSegment;
+                out.push(canvas.mapToItem(program.window.contentItem,
+                                          (seg[0].x + (seg[1].x - seg[0].x) * t) * canvas.width,
+                                          (seg[0].y + (seg[1].y - seg[0].y) * t) * canvas.height));
+            }
+        });
+        return out;
+    }
+
     function share(image, points, dy, test) {
         var hits = 0;
         for (var i = 0; i < points.length; ++i) {
@@ -58,6 +73,23 @@ TestCase {
             if (test(c.r * 255, c.g * 255, c.b * 255))
                 ++hits;
         }
+        return hits / points.length;
+    }
+
+    // Like share, but a point counts when any pixel of the 3 x 3 box round
+    // it passes: thin slanted lines cover no pixel centre fully.
+    function shareAround(image, points, test) {
+        var hits = 0;
+        points.forEach(function (p) {
+            var hit = false;
+            for (var dy = -1; dy <= 1 && !hit; ++dy)
+                for (var dx = -1; dx <= 1 && !hit; ++dx) {
+                    var c = image.pixel(Math.round(p.x) + dx, Math.round(p.y) + dy);
+                    hit = test(c.r * 255, c.g * 255, c.b * 255);
+                }
+            if (hit)
+                ++hits;
+        });
         return hits / points.length;
     }
 
@@ -103,9 +135,13 @@ TestCase {
         // Narrow: 6 px off the line the floor shows again.
         verify(share(drawn, along, -6, isRule) <= 0.05);
         verify(share(drawn, along, 6, isRule) <= 0.05);
-        // The other rule's shape is not drawn while Door is current.
+        // The other rule's shape is not drawn while Door is current: where
+        // its arrows would run, the picture shows (the next test sees them
+        // there once Passage is chosen).
         var passage = shapeNamed("Passage");
         verify(passage !== undefined);
+        var passageShare = shareAround(drawn, pointsAlongSegments(passage, 10), isRule);
+        verify(passageShare <= 0.1, "the flow path is not drawn: " + passageShare);
     }
 
     function test_2_selectorListsAndSwitchesTheRules() {
@@ -143,6 +179,8 @@ TestCase {
             for (var dx = -2; dx <= 2; ++dx)
                 near.push(Qt.point(mid.x + dx, mid.y + dy));
         verify(share(image, near, 0, isRule) > 0, "the flow path is drawn");
+        var passageShare = shareAround(image, pointsAlongSegments(shapeNamed("Passage"), 10), isRule);
+        verify(passageShare >= 0.8, "along all its arrows: " + passageShare);
     }
 
     // A person's pixel in the picture: a coloured or very dark shirt, not the
@@ -164,29 +202,38 @@ TestCase {
     function checkBlocksStandOnPeople(name) {
         Actions.setVideoPreference("preferenceAnalyticRulesVisible", false);
         setObjectSwitches(false);
-        // Step a second at a time to a frame with people in view.
-        for (var step = 0; step < 6 && canvas.tracking.objects.length === 0; ++step) {
+        // A head beyond the picture's top or bottom edge cannot be checked.
+        function peakOf(object) {
+            return canvas.mapToItem(program.window.contentItem, object.peak.x * canvas.width,
+                                    object.peak.y * canvas.height);
+        }
+        function inPicture(object) {
+            var y = peakOf(object).y;
+            return y >= canvas.mapToItem(program.window.contentItem, 0, 0).y + 3
+                    && y <= canvas.mapToItem(program.window.contentItem, 0, canvas.height).y - 3;
+        }
+        // Step a second at a time to a frame with someone's head in view.
+        for (var step = 0; step < 6 && canvas.tracking.objects.filter(inPicture).length === 0; ++step) {
             Actions.jumpToVideoPlayTimeByOffset(1000);
             wait(1000);
         }
-        verify(canvas.tracking.objects.length > 0, "people in view");
         wait(200);
         var objects = canvas.tracking.objects;
         var picture = grabImage(program.window.contentItem);
-        var misses = [];
+        var misses = [], checked = 0;
         for (var i = 0; i < objects.length; ++i) {
-            var peak = canvas.mapToItem(program.window.contentItem, objects[i].peak.x * canvas.width,
-                                        objects[i].peak.y * canvas.height);
-            if (peak.y < canvas.mapToItem(program.window.contentItem, 0, 0).y + 3
-                    || peak.y > canvas.mapToItem(program.window.contentItem, 0, canvas.height).y - 3)
-                continue;  // a head beyond the picture's edge
+            if (!inPicture(objects[i]))
+                continue;
+            ++checked;
+            var peak = peakOf(objects[i]);
             if (!isPerson(picture.pixel(Math.round(peak.x), Math.round(peak.y))))
                 misses.push(objects[i].id + " at " + Math.round(peak.x) + "," + Math.round(peak.y));
         }
         setObjectSwitches(true);
         wait(200);
         program.shot(name);
-        compare(misses.length, 0, "peaks off a person: " + misses.join("; "));
+        verify(checked > 0, "no peak inside the picture among " + objects.length + " objects");
+        compare(misses.length, 0, "peaks off a person (" + checked + " checked): " + misses.join("; "));
         setObjectSwitches(false);
         Actions.setVideoPreference("preferenceAnalyticRulesVisible", true);
     }

@@ -4,6 +4,7 @@ import QtTest 1.2
 import Countproof.Testing 1.0
 import Tallyscope.system 1.0
 import Tallyscope.store 1.0
+import Optrix.ShaderEffect 1.0
 
 // The rule overlay as pixels: the canvas is drawn in a window over a white
 // picture and read back.
@@ -109,6 +110,34 @@ TestCase {
         verify(near(image, 200 - 12, 150 - 25 - 8, [255, 255, 255], 2), "no circles without direction");
     }
 
+    // A flow path: six short upright arrows along the top and, fifth, a
+    // horizontal one from (120, 180) to (280, 180). In sits 21 pixels before
+    // the fifth segment's first point, Out 21 pixels past its second point.
+    function test_flowPathDirectionCircles() {
+        var segments = [];
+        for (var i = 0; i < 7; ++i) {
+            if (i === 4)
+                segments.push([{ x: 3000, y: 6000 }, { x: 7000, y: 6000 }]);
+            else
+                segments.push([{ x: 1000 + i * 1200, y: 1000 }, { x: 1000 + i * 1200, y: 2000 }]);
+        }
+        canvas.jsonRules = { FlowPathCounting: { Passage: { Line: segments } } };
+        canvas.showDirection = true;
+        var image = render();
+        WindowShots.save(window, "overlay-flow-path-direction");
+        verify(near(image, 200, 180, [0x20, 0xf4, 0xd4], 8), "the fifth segment itself");
+        // Sampled off the labels: 12 px left of and 8 px above each centre.
+        verify(near(image, 99 - 12, 180 - 8, [168, 191, 226], 6), "In circle before the first point");
+        verify(near(image, 301 - 12, 180 - 8, [251, 191, 166], 6), "Out circle past the second point");
+        // Nothing round the segment's middle or on its far sides.
+        verify(near(image, 200, 180 - 21, [255, 255, 255], 2), "no circle beside the segment");
+        verify(near(image, 200, 180 + 21, [255, 255, 255], 2), "no circle beside the segment");
+        canvas.showDirection = false;
+        image = render();
+        verify(near(image, 99 - 12, 180 - 8, [255, 255, 255], 2), "no In circle without direction");
+        verify(near(image, 301 - 12, 180 - 8, [255, 255, 255], 2), "no Out circle without direction");
+    }
+
     // The rules switch gives an empty name: no rule shape, exclusive areas
     // still drawn.
     function test_rulesSwitchOffKeepsExclusiveAreas() {
@@ -164,17 +193,49 @@ TestCase {
         }
     }
 
+    // The plug-in's effect as it comes, for its own shader text.
+    Component {
+        id: bareEffectComponent
+        LustrelShaderEffect {}
+    }
+
+    // A picture that only the effect can show in the output's place: red on
+    // the left, blue on the right, a green band along the top.
+    Component {
+        id: stereoPictureComponent
+        Item {
+            x: 250
+            width: 100
+            height: 100
+            Rectangle { width: 50; height: 100; color: "#FFFF0000" }
+            Rectangle { x: 50; width: 50; height: 100; color: "#FF0000FF" }
+            Rectangle { width: 100; height: 10; color: "#FF00FF00" }
+        }
+    }
+
     // The stereo shader is loaded only for a stereo camera, over the video
-    // output, following the cell's resolution and stereo information.
+    // output, following the cell's resolution and stereo information; it
+    // draws with the plug-in's own shader, which passes the picture through.
     function test_stereoEffectFollowsTheCell() {
         var cell = createTemporaryObject(stereoCellComponent, test);
-        var output = createTemporaryObject(outputComponent, test, { viewcell: cell });
+        var output = createTemporaryObject(outputComponent, picture, { viewcell: cell });
         verify(!output.stereoEffect.active);
         compare(output.stereoEffect.item, null);
         cell.isStereoCamera = true;
         tryCompare(output.stereoEffect, "status", Loader.Ready);
         var effect = output.stereoEffect.item;
-        compare(effect.fragmentShader, effect.fragmentShaderSource);
+        var own = String(createTemporaryObject(bareEffectComponent, test).fragmentShaderSource);
+        verify(own.indexOf("gl_FragColor") >= 0 && own.indexOf("sampler2D source") >= 0, own);
+        compare(String(effect.fragmentShader), own);
+        // The effect shows its source, here a known picture, in the output's
+        // place (0, 0, 100, 100) and hides the picture itself.
+        effect.video = createTemporaryObject(stereoPictureComponent, picture);
+        tryVerify(function () {
+            var shot = grabImage(picture);
+            return Qt.colorEqual(shot.pixel(25, 60), "#ff0000") && Qt.colorEqual(shot.pixel(75, 60), "#0000ff")
+                   && Qt.colorEqual(shot.pixel(50, 4), "#00ff00") && Qt.colorEqual(shot.pixel(275, 60), "#ffffff");
+        }, 3000, "the picture passes through the effect, the right way up");
+        effect.video = Qt.binding(function () { return output.videoOutput; });
         compare(effect.source.sourceItem, output.videoOutput);
         verify(effect.source.hideSource);
         compare(effect.resolution, Qt.size(1280, 720));
@@ -231,21 +292,34 @@ TestCase {
         };
         canvas.painted.connect(record);
         shape.crossed();
-        var sawArrow = false;
+        // Any arrow colour: the left one's blue #3598db or the right one's
+        // green #47b100.
+        function arrowAt(shot, y) {
+            var c = shot.pixel(200, y);
+            var blue = Math.abs(c.r * 255 - 0x35) < 30 && Math.abs(c.g * 255 - 0x98) < 30
+                       && Math.abs(c.b * 255 - 0xdb) < 30;
+            var green = Math.abs(c.r * 255 - 0x47) < 30 && Math.abs(c.g * 255 - 0xb1) < 30
+                        && c.b * 255 < 30;
+            return blue || green;
+        }
+        var sawArrow = false, arrowsBelow = 0;
         tryVerify(function () {
             if (!sawArrow && shape.leftArrowOffset >= 3) {
-                // Blue arrow (#3598db) above the line's middle, none below.
+                // The blue arrow above the line's middle, none below: the
+                // same picture is looked at on both sides.
                 var shot = grabImage(picture);
-                for (var y = 100; y < 128 && !sawArrow; ++y) {
-                    var c = shot.pixel(200, y);
-                    sawArrow = Math.abs(c.r * 255 - 0x35) < 30 && Math.abs(c.g * 255 - 0x98) < 30
-                               && Math.abs(c.b * 255 - 0xdb) < 30;
+                for (var y = 100; y < 128 && !sawArrow; ++y)
+                    sawArrow = arrowAt(shot, y) && Math.abs(shot.pixel(200, y).b * 255 - 0xdb) < 30;
+                if (sawArrow) {
+                    for (var below = 172; below <= 200; ++below)
+                        arrowsBelow += arrowAt(shot, below) ? 1 : 0;
                 }
             }
             return offsets.length > 0 && offsets[offsets.length - 1] === -1;
         }, 3000);
         canvas.painted.disconnect(record);
         verify(sawArrow, "the arrow was drawn on the left side");
+        compare(arrowsBelow, 0, "no arrow on the right side");
         compare(shape.rightArrowOffset, -1);
         // Up and down twice: two peaks near 10, never beyond.
         var peaks = 0, rising = true, highest = -1;

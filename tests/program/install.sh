@@ -18,8 +18,13 @@ done
 desktop=$prefix/share/applications/countproof.desktop
 grep -qx 'MimeType=video/mp4;video/3gpp;' "$desktop" || { echo "FAIL: MIME types"; fail=1; }
 grep -q '^Exec=countproof %F$' "$desktop" || { echo "FAIL: Exec line"; fail=1; }
+# The set-up installs desktop-file-utils: without the validator the entry is
+# unchecked, and that is a failure, not a pass.
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || { echo "FAIL: desktop entry does not validate"; fail=1; }
+else
+    echo "FAIL: desktop-file-validate is missing (scripts/setup.sh installs desktop-file-utils)"
+    fail=1
 fi
 
 missing=$(ldd "$prefix/bin/countproof" | grep "not found")

@@ -7,11 +7,15 @@
 
 #include <QAbstractVideoSurface>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVideoSurfaceFormat>
 #include <QtTest>
+
+#include <algorithm>
+#include <atomic>
 
 using viewcell::ViewCell;
 
@@ -121,6 +125,7 @@ private slots:
     void initTestCase();
     void showsTheFrameAtTheStart_data();
     void showsTheFrameAtTheStart();
+    void slowPlayStateHandlerStillShowsTheStart();
     void playsFromTheStartToTheEnd_data();
     void playsFromTheStartToTheEnd();
     void pauseHoldsAndNextFrameSteps();
@@ -135,6 +140,8 @@ private slots:
     void presentsToTheSurface();
     void speedChangeKeepsThePosition();
     void slowDecodingStillReachesTheEnd();
+    void firstFrameAfterAGapWhileDecodingIsBehind();
+    void lateFramesKeepTheFirstOfEachStretch();
     void playsTheImportsClampedCameraTimes_data();
     void playsTheImportsClampedCameraTimes();
 
@@ -145,6 +152,8 @@ private:
     bool playToEnd(ViewCell &cell, Watcher &watcher);
     // A store of these files, and the cell's play range over it.
     void load(ViewCell &cell, const QList<Recording> &files, qint64 start, qint64 end);
+    // A copy of a recording whose camera clock starts at startMs.
+    bool restamped(const Recording &source, const QString &name, qint64 startMs, Recording *out);
 
     QTemporaryDir m_dir;
     Recording m_a;      // 3 s with people walking
@@ -186,6 +195,25 @@ void TestViewCell::load(ViewCell &cell, const QList<Recording> &files, qint64 st
     cell.setRelayPath(folder);
     cell.setStartTimestamp(double(start));
     cell.setEndTimestamp(double(end));
+}
+
+bool TestViewCell::restamped(const Recording &source, const QString &name, qint64 startMs,
+                             Recording *out)
+{
+    *out = source;
+    out->path = m_dir.filePath(name);
+    out->startMs = startMs;
+    QFile::remove(out->path);
+    clipscan::CameraClock clock;
+    clock.firstSampleMs = startMs;
+    std::string error;
+    if (QFile::copy(source.path, out->path)
+        && clipscan::addUserData(out->path.toStdString(),
+                                 {{clipscan::ClockBoxType, clipscan::encodeClockBox(clock)}},
+                                 &error))
+        return true;
+    qWarning() << "cannot restamp" << source.path << error.c_str();
+    return false;
 }
 
 // The middleware's sequence for showing the frame at the start, paused.
@@ -237,6 +265,32 @@ void TestViewCell::showsTheFrameAtTheStart()
     QCOMPARE(watcher.frames[0].signalledTime, expected);
     QCOMPARE(cell.playState(), 2);
     // Paused: nothing more arrives on its own.
+    QTest::qWait(300);
+    QCOMPARE(watcher.frames.size(), 1);
+    QCOMPARE(cell.playState(), 2);
+}
+
+// The video middleware's handler of the play state runs inside Play() and
+// takes its time (it dispatches, the views follow); the decoder has queued
+// frames by the time Play() goes on. Pause() and NextFrame() right after it
+// still show the frame at the start, and only that one.
+void TestViewCell::slowPlayStateHandlerStillShowsTheStart()
+{
+    ViewCell cell;
+    Watcher watcher(&cell);
+    load(cell, {m_a, m_b}, m_a.endMs() + 600000, m_b.endMs() + 1000);
+    connect(&cell, &ViewCell::playStateChanged, &cell, [&cell] {
+        if (cell.playState() != ViewCell::Playing)
+            return;
+        // Busy without an event loop, until a second frame is decoded (the
+        // first is queued then).
+        QDeadlineTimer deadline(Patience);
+        while (cell.framesDecoded() < 2 && !deadline.hasExpired())
+            QThread::msleep(1);
+    });
+
+    QVERIFY(showFirstFrame(cell, watcher));
+    QCOMPARE(watcher.frames[0].cameraTime, m_b.frameMs(0));
     QTest::qWait(300);
     QCOMPARE(watcher.frames.size(), 1);
     QCOMPARE(cell.playState(), 2);
@@ -527,6 +581,79 @@ void TestViewCell::slowDecodingStillReachesTheEnd()
         QVERIFY(times[i] > times[i - 1]);
     QCOMPARE(times.last(), m_heavy.endMs());
     QCOMPARE(qint64(cell.cameraTime()), m_heavy.endMs());
+}
+
+// 8x over a recording that decodes slower than that, then a second one
+// 1.2 s after its end. The GUI thread is held on the first frame until the
+// decoder is past the gap, so that frames reach the queue late, one after
+// another, as when decoding is behind: the first frame shown after the gap
+// is still the second recording's first.
+void TestViewCell::firstFrameAfterAGapWhileDecodingIsBehind()
+{
+    Recording next;
+    QVERIFY(restamped(m_a, "after-heavy.mp4", m_heavy.endMs() + 1200, &next));
+    ViewCell cell;
+    Watcher watcher(&cell);
+    load(cell, {m_heavy, next}, T0, next.endMs() + 1000);
+    cell.setPlayspeed(3);
+    bool held = false;
+    connect(&cell, &ViewCell::oneFramePresented, &cell, [&] {
+        if (held)
+            return;
+        held = true;
+        // A decoder faster than 8x never gets behind; it fills the queue
+        // and waits, and the hold ends at the deadline.
+        QDeadlineTimer deadline(10000);
+        while (cell.framesDecoded() < quint64(m_heavy.frames + 3) && !deadline.hasExpired())
+            QThread::msleep(1);
+    });
+
+    QVERIFY(playToEnd(cell, watcher));
+    const QVector<qint64> times = watcher.times();
+    QCOMPARE(times.first(), m_heavy.frameMs(0));
+    const auto afterGap = std::find_if(times.begin(), times.end(),
+                                       [&](qint64 t) { return t >= next.startMs; });
+    QVERIFY(afterGap != times.end());
+    QCOMPARE(*afterGap, next.frameMs(0));
+    QCOMPARE(times.last(), next.endMs());
+}
+
+// The decoder far behind the play clock: each frame it queues is late and
+// supersedes the late frames still queued, except the first of each stretch
+// (of the play, and after the gap), which are kept to be shown; the newest
+// is always kept.
+void TestViewCell::lateFramesKeepTheFirstOfEachStretch()
+{
+    viewcell::PlayClock lateClock;
+    lateClock.running = true;
+    lateClock.anchorCameraMs = m_b.endMs() + 3600000;
+    lateClock.anchorWallMs = viewcell::monotonicMs();
+    std::atomic<bool> clockSet{false};
+    // The clock is set from the decoding thread once the first frame is
+    // queued: before the second can be, whatever the scheduling.
+    viewcell::DecodeWorker worker([&] {
+        if (!clockSet.exchange(true))
+            worker.setClock(lateClock);
+    });
+    viewcell::PlaybackPlan plan;
+    plan.entries = {{m_a.path, m_a.startMs, m_a.endMs(), 0}, {m_b.path, m_b.startMs, m_b.endMs(), 1}};
+    plan.startMs = m_a.startMs;
+    plan.endMs = m_b.endMs() + 1000;
+    worker.start(plan);
+
+    qint64 newest = 0;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return worker.framesDecoded() == quint64(m_a.frames + m_b.frames)
+                   && worker.peekNewest(&newest) && newest == m_b.endMs();
+        },
+        Patience));
+    QVector<qint64> queued;
+    viewcell::DecodedFrame frame;
+    while (worker.take(&frame))
+        queued.append(frame.cameraMs);
+    QCOMPARE(queued, (QVector<qint64>{m_a.frameMs(0), m_b.frameMs(0), m_b.endMs()}));
+    QVERIFY(worker.framesDropped() > 0);
 }
 
 void TestViewCell::playsTheImportsClampedCameraTimes_data()

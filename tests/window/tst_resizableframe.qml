@@ -8,6 +8,7 @@ import Tallyscope.store 1.0
 // follows the edge under the pointer, a maximized window ignores all that,
 // and a double click in the title band maximizes and restores.
 TestCase {
+    id: test
     name: "ResizableFrame"
     when: program.ready
 
@@ -157,23 +158,53 @@ TestCase {
         verify(program.find("titleBarMaximizeButton").iconSource.indexOf("maximize") >= 0);
     }
 
+    // Stands in for the window as the frame's target, to see what the frame
+    // asks of the window system.
+    Component {
+        id: systemWindowComponent
+        QtObject {
+            property int visibility: Window.Windowed
+            property int x: 100
+            property int y: 100
+            property int width: 1024
+            property int height: 768
+            property var requests: []
+            function startSystemResize(edges) {
+                requests = requests.concat([["resize", edges]]);
+                return true;
+            }
+            function startSystemMove() {
+                requests = requests.concat([["move"]]);
+                return true;
+            }
+        }
+    }
+
     // Under Wayland the compositor moves and resizes: the frame hands the
-    // press over and assigns no geometry itself.
+    // press over, with the edges under the pointer, and assigns no geometry
+    // itself.
     function test_systemMovesAssignNothing_data() {
         return [
-            { tag: "edge", at: [2, 300], by: [-60, 0] },
-            { tag: "corner", at: [1021, 765], by: [40, 30] },
-            { tag: "title band", at: [600, 20], by: [40, 30] }
+            { tag: "edge", at: [2, 300], by: [-60, 0], handed: [["resize", Qt.LeftEdge]] },
+            { tag: "corner", at: [1021, 765], by: [40, 30], handed: [["resize", Qt.RightEdge | Qt.BottomEdge]] },
+            { tag: "top-left corner", at: [2, 2], by: [-40, -30], handed: [["resize", Qt.LeftEdge | Qt.TopEdge]] },
+            { tag: "title band", at: [600, 20], by: [40, 30], handed: [["move"]] },
+            { tag: "below the band", at: [15, 300], by: [40, 30], handed: [] }
         ];
     }
 
     function test_systemMovesAssignNothing(data) {
         var frame = program.find("resizableFrame");
+        var system = createTemporaryObject(systemWindowComponent, test);
+        frame.target = system;
         frame.systemMoves = true;
         drag(data.at, data.by);
         frame.systemMoves = false;
+        frame.target = program.window;
+        compare(JSON.stringify(system.requests), JSON.stringify(data.handed));
         wait(50);
         compare(geometry(), { x: originX, y: originY, width: 1024, height: 768 });
+        compare([system.x, system.y, system.width, system.height], [100, 100, 1024, 768]);
         compare(sensor.resizing || sensor.moving, false);
     }
 

@@ -78,8 +78,40 @@ TestCase {
         tryCompare(tip, "visible", false);
     }
 
+    // White pixels of the title bar's middle, where the title is centred.
+    function titlePixels() {
+        var image = grabImage(program.window.contentItem);
+        var middle = program.window.width / 2;
+        var n = 0;
+        for (var y = 8; y < 32; ++y)
+            for (var x = middle - 120; x < middle + 120; ++x) {
+                var c = image.pixel(x, y);
+                if (c.r > 0.9 && c.g > 0.9 && c.b > 0.9)
+                    ++n;
+            }
+        return n;
+    }
+
+    // No video, no title; an imported recording's file name is shown in
+    // white in the middle of the bar.
     function test_titleShowsTheVideoTitle() {
-        compare(program.find("titleBarTitle").text, StoreProvider.videoTitle);
+        var title = program.find("titleBarTitle");
+        compare(StoreProvider.videoStatus, "Null");
+        compare(title.text, "");
+        compare(titlePixels(), 0);
+
+        var path = SampleFiles.generate("Entrance 3.mp4", ["--duration", "1", "--fps", "5", "--size", "64x48",
+                                                           "--preset", "ultrafast"]);
+        verify(path !== "");
+        verify(FileDrop.drop(program.window, 500, 250, [path]));
+        tryCompare(StoreProvider, "videoStatus", "Ready", 20000);
+        compare(title.text, "Entrance 3.mp4");
+        var bar = title.parent;
+        var centre = title.mapToItem(bar, title.width / 2, title.height / 2);
+        verify(title.width > 40, "the name is laid out: " + title.width);
+        compare([Math.round(centre.x), Math.round(centre.y)], [Math.round(bar.width / 2), Math.round(bar.height / 2)]);
+        tryVerify(function () { return titlePixels() > 40; }, 3000, "the title's white text");
+        program.shot("titlebar-video-title");
     }
 
     function test_maximizeButtonTogglesAndSwapsItsIcon() {
