@@ -68,7 +68,7 @@ Item {
                     SessionMiddleware.create(StoreProvider, ObjectStore, sessionClock),
                     SystemMiddleware.create(StoreProvider, ObjectStore),
                     QRedux.syncMiddleware(StoreProvider));
-        store = QRedux.createStore(reducer || App.reducer, middlewares);
+        store = QRedux.createStore(reducer || RootReducer.reducer, middlewares);
         Actions.dispatch = store.dispatch;
         Actions.startApp();
     }
