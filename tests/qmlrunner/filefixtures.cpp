@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlEngine>
@@ -47,4 +48,9 @@ double FileFixtures::modified(const QString &path) const
 bool FileFixtures::remove(const QString &path)
 {
     return QFile::remove(path);
+}
+
+bool FileFixtures::makeFolder(const QString &path)
+{
+    return QDir().mkpath(path);
 }

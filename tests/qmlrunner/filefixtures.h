@@ -18,4 +18,6 @@ public:
     // The modification time in ms since the epoch, -1 for a missing file.
     Q_INVOKABLE double modified(const QString &path) const;
     Q_INVOKABLE bool remove(const QString &path);
+    // Creates the folder and its parents; true when it exists afterwards.
+    Q_INVOKABLE bool makeFolder(const QString &path);
 };
