@@ -2,12 +2,21 @@
 
 #include <QCoreApplication>
 #include <QQmlEngine>
+#include <QEventLoop>
 #include <QWindow>
 
-// Qt's own entry for key events of the window system (what QTest uses for
-// windows); exported by QtGui without a public header.
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow *window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                                    const QString &text = QString(), bool autorep = false, ushort count = 1);
+// Where the platform plug-ins hand key events to Qt. QtGui exports it, but
+// its header is not installed: the two members used here, as declared there.
+class Q_GUI_EXPORT QWindowSystemInterface
+{
+public:
+    static bool handleExtendedKeyEvent(QWindow *window, ulong timestamp, QEvent::Type type, int key,
+                                       Qt::KeyboardModifiers modifiers, quint32 nativeScanCode,
+                                       quint32 nativeVirtualKey, quint32 nativeModifiers,
+                                       const QString &text = QString(), bool autorep = false,
+                                       ushort count = 1, bool tryShortcutOverride = true);
+    static bool flushWindowSystemEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+};
 
 namespace {
 
@@ -27,7 +36,7 @@ KeyHold::KeyHold(QObject *parent) : QObject(parent)
     connect(&m_timer, &QTimer::timeout, this, &KeyHold::tick);
 }
 
-void KeyHold::hold(QWindow *window, int key, int durationMs, int delayMs, int intervalMs)
+void KeyHold::hold(QWindow *window, int key, int durationMs, int delayMs, int intervalMs, bool marked)
 {
     if (!window || m_timer.isActive())
         return;
@@ -37,8 +46,9 @@ void KeyHold::hold(QWindow *window, int key, int durationMs, int delayMs, int in
     m_delay = delayMs;
     m_interval = qMax(1, intervalMs);
     m_repeats = 0;
-    send(true, false);
+    m_marked = marked;
     m_clock.start();
+    send(true, false, serverTime());
     m_timer.start(5);
     emit holdingChanged();
 }
@@ -48,22 +58,32 @@ void KeyHold::tick()
     const qint64 elapsed = m_clock.elapsed();
     if (elapsed >= m_duration || !m_window) {
         m_timer.stop();
-        send(false, false);
+        send(false, false, serverTime());
         emit holdingChanged();
         return;
     }
     // The repeats due by now: the first at the delay, then one per interval.
     while (elapsed >= m_delay && m_repeats <= (elapsed - m_delay) / m_interval) {
-        send(false, true);
-        send(true, true);
+        // One server time for the pair, as X stamps its repeats.
+        const ulong time = serverTime();
+        send(false, m_marked, time);
+        send(true, m_marked, time);
         ++m_repeats;
     }
 }
 
-void KeyHold::send(bool press, bool autoRepeat)
+ulong KeyHold::serverTime() const
+{
+    // Any clock that only goes forward; never 0, which means "no time".
+    return 100000 + ulong(m_clock.elapsed());
+}
+
+void KeyHold::send(bool press, bool autoRepeat, ulong time)
 {
     if (!m_window)
         return;
-    qt_handleKeyEvent(m_window, press ? QEvent::KeyPress : QEvent::KeyRelease, m_key, Qt::NoModifier,
-                      QString(), autoRepeat);
+    QWindowSystemInterface::handleExtendedKeyEvent(m_window, time, press ? QEvent::KeyPress : QEvent::KeyRelease,
+                                                   m_key, Qt::NoModifier, 0, 0, 0, QString(), autoRepeat);
+    // Delivered now, in order, as the plug-in's events are.
+    QWindowSystemInterface::flushWindowSystemEvents();
 }

@@ -8,11 +8,13 @@
 class QWindow;
 
 // Test-only singleton (module Countproof.Testing 1.0, KeyHold) that holds a
-// key down on a window as a keyboard held by a finger does: one press, then
-// after the repeat delay auto-repeated release/press pairs at the repeat
-// rate (as X delivers them, each marked auto-repeat), then the release. The
-// events enter where the platform plug-in hands key events to Qt, so they
-// take the whole path of real ones: shortcut map, then the focus item.
+// key down on a window as a keyboard held by a finger does under X: one
+// press, then after the repeat delay release/press pairs at the repeat rate,
+// each pair with one server time, then the release. The pairs are marked as
+// auto-repeat or, as Qt's X plug-in mostly delivers the X server's repeat,
+// not. The events enter where the platform plug-in hands key events to Qt,
+// so they take the whole path of real ones: shortcut map, then the focus
+// item.
 class KeyHold : public QObject
 {
     Q_OBJECT
@@ -24,9 +26,10 @@ public:
     explicit KeyHold(QObject *parent = nullptr);
 
     // Holds `key` (a Qt::Key) for `durationMs`; the repeats start after
-    // `delayMs` and follow every `intervalMs`. Returns at once; `holding`
-    // turns false after the release.
-    Q_INVOKABLE void hold(QWindow *window, int key, int durationMs, int delayMs = 660, int intervalMs = 40);
+    // `delayMs` and follow every `intervalMs`, marked auto-repeat when
+    // `marked`. Returns at once; `holding` turns false after the release.
+    Q_INVOKABLE void hold(QWindow *window, int key, int durationMs, int delayMs = 660, int intervalMs = 40,
+                          bool marked = false);
 
     bool holding() const { return m_timer.isActive(); }
     int repeats() const { return m_repeats; }
@@ -36,7 +39,8 @@ signals:
 
 private:
     void tick();
-    void send(bool press, bool autoRepeat);
+    ulong serverTime() const;
+    void send(bool press, bool autoRepeat, ulong time);
 
     QPointer<QWindow> m_window;
     QTimer m_timer;
@@ -46,4 +50,5 @@ private:
     int m_delay = 0;
     int m_interval = 0;
     int m_repeats = 0;
+    bool m_marked = false;
 };

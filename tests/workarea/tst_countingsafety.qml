@@ -102,13 +102,14 @@ TestCase {
         tryCompare(hotkeys, "visible", false);
         keys();
 
-        // X's repeat delay, then a repeat every 40 ms: 1.5 s gives some 20.
-        var table = [[Qt.Key_Up, [1, 0]], [Qt.Key_Down, [1, 1]]];
+        // X's repeat delay, then a repeat every 40 ms: 1.5 s gives some 20,
+        // unmarked as Qt mostly passes X's repeat on, or marked.
+        var table = [[Qt.Key_Up, false, [1, 0]], [Qt.Key_Down, true, [1, 1]]];
         for (var i = 0; i < table.length; i++) {
-            KeyHold.hold(program.window, table[i][0], 1500, 660, 40);
+            KeyHold.hold(program.window, table[i][0], 1500, 660, 40, table[i][1]);
             tryCompare(KeyHold, "holding", false, 5000);
             verify(KeyHold.repeats >= 15, "repeats sent: " + KeyHold.repeats);
-            compare(counts(), table[i][1]);
+            compare(counts(), table[i][2]);
         }
 
     }
