@@ -52,6 +52,18 @@ function manualCounts(state, first, last) {
     if (!has(state.manualCounterTimelines, state.currentRule))
         return counts;
     var records = state.manualCounterTimelines[state.currentRule].records;
+    if (last === Timeline.truncTimestamp(state.videoCurrentTimestamp)) {
+        // Up to the current second the running totals are there already:
+        // only the seconds before the range need a walk. This runs on every
+        // frame of a validation.
+        for (var j = 0; j < records.length && records[j].timestamp < first; j++) {
+            counts["in"] -= records[j]["in"];
+            counts.out -= records[j].out;
+        }
+        counts["in"] += state.manualCounterCurrentAccIn;
+        counts.out += state.manualCounterCurrentAccOut;
+        return counts;
+    }
     var i = Timeline.binaryIndexOfNearestLTE(records, first - 1000, byTimestamp) + 1;
     for (; i < records.length && records[i].timestamp <= last; i++) {
         counts["in"] += records[i]["in"];
