@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "keyrepeatguard.h"
 #include "qmlsingleton.h"
 
 #include <QCoreApplication>
@@ -95,6 +96,8 @@ void configureEngine(QQmlEngine *engine, QObject *selectorParent)
     engine->addImportPath(QDir::currentPath());
     engine->addImportPath(QStringLiteral("qrc:///"));
     engine->addImportPath(pluginFolder());
+    // A held counting key counts one person, whatever the platform's repeat.
+    KeyRepeatGuard::install(engine);
 }
 
 void stampVersion(QQmlEngine *engine)

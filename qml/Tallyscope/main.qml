@@ -42,7 +42,7 @@ Item {
                         SessionMiddleware.create(StoreProvider, ObjectStore),
                         SystemMiddleware.create(StoreProvider, ObjectStore),
                         QRedux.syncMiddleware(StoreProvider));
-            var store = QRedux.createStore(App.reducer, middlewares);
+            var store = QRedux.createStore(RootReducer.reducer, middlewares);
             Actions.dispatch = store.dispatch;
             Actions.startApp();
             if (root.startupFiles.length > 0)

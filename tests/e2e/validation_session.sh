@@ -11,7 +11,9 @@
 #    visited with Ctrl+Right shows the metadata's counts.
 # 2. "Manual validate", the display switches all on, counting with Up and
 #    Down as the ground truth says, one second miscounted on purpose; the
-#    CSV exported through the save dialog is checked line by line.
+#    CSV exported through the save dialog is checked line by line. A held Up
+#    counts once and Ctrl+Z takes it back; the export part-way asks first
+#    (Cancel, then Export) and then tells where the file went.
 # 3. An export to a place that cannot be written: "Export CSV Error", the
 #    counts stay. An import and a quit during the validation: "Cancel" keeps
 #    the counts. An import with "Abort": the counts are gone and the new
@@ -39,7 +41,7 @@ close_button=(1004 20)
 # left of it ("Abort").
 dialog_right_button=(654 469)
 dialog_left_button=(544 469)
-dialog_titles=(Abort "Damaged video" "Export CSV Error")
+dialog_titles=(Abort "Damaged video" "Export CSV Error" Export Reset)
 
 # ---- The recordings and what is known about them beforehand ----------------
 sh "$root/scripts/make-samples.sh" "$samplegen" "$work/demo" short >/dev/null || fail "make-samples"
@@ -193,8 +195,40 @@ done <"$work/seconds"
 echo "  counted $row seconds; pressed (second in out):"
 cat "$work/presses"
 
+# Up held with the X server's own auto-repeat counts one person; Ctrl+Z
+# takes that count back.
+read -r _ held_in held_out <<<"$(tail -1 "$work/presses")"
+
+focus_main
+xdotool keydown Up; sleep 1.5; xdotool keyup Up
+sleep 0.5
+manual_counts_are $((held_in + 1)) "$held_out" \
+    || fail "Up held for 1.5 s shows $(counters | cut -d' ' -f3,4), not one count more than $held_in $held_out"
+focus_main
+xdotool key ctrl+z
+until_true 5 manual_counts_are "$held_in" "$held_out" || fail "Ctrl+Z did not take the held count back"
+
+# The validation has not reached the video's end: the export says so first.
+# Cancel writes nothing; Export goes on to the save dialog and then tells
+# where the file went.
 mkdir -p "$work/out"
-export_csv "$work/out/validation.csv"
+click "${export_button[@]}"
+until_true 10 dialog_is Export || fail "no question before an export part-way"
+shoot e2e-export-part-way
+click "${dialog_right_button[@]}"
+sleep 1
+! has_window "Export File Name" || fail "Cancel on the question went on to the save dialog"
+click "${export_button[@]}"
+until_true 10 dialog_is Export || fail "no question before the second export part-way"
+click "${dialog_left_button[@]}"
+file_dialog "Export File Name" "$work/out/validation.csv"
+until_true 20 test -s "$work/out/validation.csv" || fail "no CSV written"
+until_true 10 dialog_is Export || fail "no notice of where the CSV went"
+sleep 0.3
+shoot e2e-export-notice
+focus_main
+xdotool key Return
+until_true 10 eval '! small_dialog_shown' || fail "Return did not close the export notice"
 echo "  the exported CSV:"
 recordings check-csv "$work/out/validation.csv" "$work/presses" "$rule" "${demo[@]}" \
     || fail "the exported CSV is not what was counted"

@@ -6,6 +6,8 @@ import Tallyscope.actions 1.0
 QtObject {
     property var abortActions: []
     property int openCount: 0
+    property int discardedIn: 0
+    property int discardedOut: 0
 
     function open() { openCount++; }
 

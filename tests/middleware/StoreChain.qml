@@ -21,6 +21,7 @@ Item {
     property alias timelineChart: timelineChart
     property alias settings: settings
     property alias resumeDialog: resumeDialog
+    property alias questionDialog: questionDialog
     // Time and timers of the session stage; null for the real ones.
     property var sessionClock: null
 
@@ -41,6 +42,7 @@ Item {
     ErrorDialogStandIn { id: errorDialog }
     TimelineChartStandIn { id: timelineChart }
     ResumeDialogStandIn { id: resumeDialog }
+    QuestionDialogStandIn { id: questionDialog }
 
     Settings {
         id: settings
@@ -58,6 +60,7 @@ Item {
         ObjectStore.errorDialog = errorDialog;
         ObjectStore.timelineChart = timelineChart;
         ObjectStore.resumeDialog = resumeDialog;
+        ObjectStore.questionDialog = questionDialog;
 
         var middlewares = QRedux.applyMiddleware(
                     CounterMiddleware.create(StoreProvider, ObjectStore),
@@ -65,7 +68,7 @@ Item {
                     SessionMiddleware.create(StoreProvider, ObjectStore, sessionClock),
                     SystemMiddleware.create(StoreProvider, ObjectStore),
                     QRedux.syncMiddleware(StoreProvider));
-        store = QRedux.createStore(reducer || App.reducer, middlewares);
+        store = QRedux.createStore(reducer || RootReducer.reducer, middlewares);
         Actions.dispatch = store.dispatch;
         Actions.startApp();
     }

@@ -181,7 +181,8 @@ TestCase {
         Actions.exportCsv();
         compare(chain.errorDialog.openCount, opened + 1);
         compare(chain.errorDialog.title, "Export CSV Error");
-        compare(chain.errorDialog.message, expectedError);
+        // The path and the reason.
+        compare(chain.errorDialog.message, "Could not write " + target + ": " + expectedError);
         verify(!SampleFiles.exists(target));
         compare(StoreProvider.manualCounterStatus, "Running");
         compare(StoreProvider.manualCounterTotalIn, 2);

@@ -54,6 +54,12 @@ TestCase {
         var target = SampleFiles.folder + "/result " + data.rule + ".csv";
         DialogDriver.choose([target]);
         Actions.exportCsv();
+        // Counted up to second 7 of the clip: the export asks first.
+        compare(chain.questionDialog.last().title, "Export");
+        compare(DialogDriver.handled.length, 0);
+        chain.questionDialog.answer("exportAnswer");
+        // Then it tells where the file went.
+        compare(chain.questionDialog.last().message, "Saved to " + target);
 
         var dialog = DialogDriver.handled[0];
         compare(dialog.title, "Export File Name");

@@ -85,15 +85,32 @@ import_files() {
     sleep 0.5
 }
 
-# export_to PATH: the export button and the save dialog.
+# A small dialog (its header band over the video) is open.
+small_dialog_shown() { [ "$(pixel "${dialog_header[@]}" | tr a-f A-F)" = EDEFF2 ]; }
+file_dialog_or_question() { has_window "Export File Name" || small_dialog_shown; }
+
+# export_to PATH: the export button and the save dialog. Before the
+# validation has reached the end of the video the export asks first; its
+# default answer, Return, goes on.
 export_to() {
     click "${export_button[@]}"
+    until_true 10 file_dialog_or_question || fail "the export shows neither a question nor the save dialog"
+    if ! has_window "Export File Name"; then
+        focus_main
+        xdotool key Return
+    fi
     file_dialog "Export File Name" "$1"
 }
 
+# export_csv PATH: export_to, then the notice of where the file went,
+# closed with Return.
 export_csv() {
     export_to "$1"
     until_true 20 test -s "$1" || fail "no CSV written to $1"
+    until_true 10 small_dialog_shown || fail "no notice after the export"
+    focus_main
+    xdotool key Return
+    until_true 10 eval '! small_dialog_shown' || fail "Return did not close the export notice"
     sleep 0.3
 }
 

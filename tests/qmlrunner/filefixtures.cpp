@@ -59,7 +59,7 @@ bool FileFixtures::makeFifo(const QString &path)
 
 bool FileFixtures::makeFolder(const QString &path)
 {
-    return QDir().mkdir(path);
+    return QDir().mkpath(path);
 }
 
 bool FileFixtures::removeFolder(const QString &path)

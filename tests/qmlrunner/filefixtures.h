@@ -18,7 +18,8 @@ public:
     // The modification time in ms since the epoch, -1 for a missing file.
     Q_INVOKABLE double modified(const QString &path) const;
     Q_INVOKABLE bool remove(const QString &path);
-    // A folder at `path`, and its removal (it must be empty).
+    // Creates the folder and its parents (true when it exists afterwards), and
+    // removes an empty one.
     Q_INVOKABLE bool makeFolder(const QString &path);
     Q_INVOKABLE bool removeFolder(const QString &path);
     // A FIFO at `path` (which must not exist); false on failure.

@@ -115,4 +115,62 @@ TestCase {
         mouseClick(program.find("discardButton", popup.contentItem));
         tryCompare(popup, "visible", false);
     }
+
+    // Return gives the default answer, Resume.
+    function test_returnResumes() {
+        reimportWithSession();
+        tryVerify(program.activate);
+        keyClick(Qt.Key_Return);
+        tryCompare(dialog(), "visible", false);
+        compare(StoreProvider.manualCounterStatus, "Running");
+        compare(StoreProvider.manualCounterTotalIn, 1);
+        Actions.dispatch({ type: "abortManualCounter" });
+    }
+
+    // Closed without an answer, the saved validation is asked about again
+    // when a new one starts; only "Start over" removes it.
+    function test_newValidationAsksAgain_data() {
+        return [
+            { tag: "resume", answer: "resumeAnswer", totals: [1, 1], kept: true },
+            { tag: "start over", answer: "startOverAnswer", totals: [0, 0], kept: false }
+        ];
+    }
+
+    function test_newValidationAsksAgain(data) {
+        var popup = reimportWithSession();
+        tryVerify(program.activate);
+        keyClick(Qt.Key_Escape);
+        tryCompare(popup, "visible", false);
+
+        var question = program.panel.dialogs.questionDialog;
+        mouseClick(program.find("manualValidateButton"));
+        waitOpened(question);
+        compare(StoreProvider.manualCounterStatus, "Null");
+        compare(program.find("dialogMessage", question.contentItem).text,
+                "A saved manual validation of these recordings holds 1 in, 1 out, counted up to 00:00:04.\n"
+                + "Resume it, or start over and delete it?");
+        compare(SampleFiles.read(sessionPath()), saved);
+        if (data.kept)
+            program.shot("question-resume-or-start-over");
+        mouseClick(program.find(data.answer, question.contentItem));
+        tryCompare(question, "visible", false);
+        compare(StoreProvider.manualCounterStatus, "Running");
+        compare([StoreProvider.manualCounterTotalIn, StoreProvider.manualCounterTotalOut], data.totals);
+        if (data.kept) {
+            tryCompare(StoreProvider, "videoCurrentSeqNum", 4, 5000);
+            // The undo history came back with the counts.
+            tryVerify(program.activate);
+            keyClick(Qt.Key_Z, Qt.ControlModifier);
+            compare([StoreProvider.manualCounterTotalIn, StoreProvider.manualCounterTotalOut], [1, 0]);
+        } else {
+            // A fresh validation, with its hotkey help; the saved one is gone.
+            tryCompare(StoreProvider.hotkeyDialog, "status", "Opened");
+            Actions.showHotkeyDialog({ ops: "closed" });
+            tryVerify(function () {
+                var text = SampleFiles.read(sessionPath());
+                return text !== "" && JSON.parse(text).timelines[StoreProvider.currentRule].totalIn === 0;
+            }, 3000, "the new validation replaced the saved one");
+        }
+        Actions.dispatch({ type: "abortManualCounter" });
+    }
 }

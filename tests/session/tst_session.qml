@@ -228,6 +228,7 @@ TestCase {
         var target = SampleFiles.folder + "/kept.csv";
         DialogDriver.choose([target]);
         Actions.exportCsv();
+        chain.questionDialog.answer("exportAnswer");
         verify(SampleFiles.exists(target));
         compare(SampleFiles.read(sessionPath()), saved);
         compare(StoreProvider.manualCounterStatus, "Running");

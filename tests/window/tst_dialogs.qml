@@ -99,7 +99,7 @@ TestCase {
         return [
             { tag: "import error", name: "importErrorDialog", title: "Damaged video",
               message: "The file is damaged and could not be imported", shot: "dialog-import-error" },
-            { tag: "abort", name: "abortDialog", title: "Abort", message: "Abort manual validation?",
+            { tag: "abort", name: "abortDialog", title: "Abort", message: "Abort manual validation?\nYour manual counts, 0 in and 0 out, will be discarded.",
               shot: "dialog-abort" }
         ];
     }

@@ -215,7 +215,14 @@ TestCase {
         DialogDriver.reset();
         DialogDriver.choose([target]);
         mouseClick(program.find("exportButton"));
+        // Not at the end of the video: the export asks first.
+        var question = program.panel.dialogs.questionDialog;
+        tryCompare(question, "opened", true);
+        mouseClick(program.find("exportAnswer", question.contentItem));
         compare(DialogDriver.handled.length, 1);
+        tryCompare(question, "opened", true);
+        mouseClick(program.find("okAnswer", question.contentItem));
+        tryCompare(question, "visible", false);
         var lines = SampleFiles.read(target).split("\n");
         var totals = lines[lines.length - 3].split(",");
         compare(totals.slice(3), [text("manualTotalIn"), text("manualTotalOut")]);

@@ -51,6 +51,13 @@ QtObject {
     function exportCsv(state) { dispatch(_withOps(ActionTypes.exportCsv, state)); }
     function showHotkeyDialog(state) { dispatch(_withOps(ActionTypes.showHotkeyDialog, state)); }
     function clearManualCounter() { dispatch({ type: ActionTypes.clearManualCounter }); }
+    // The Reset of the totals: clears only after the user confirms.
+    function askToClearManualCounter() { dispatch({ type: ActionTypes.askToClearManualCounter }); }
+    // Takes back, or makes again, the latest change of the manual counts.
+    function undoManualCounter() { dispatch({ type: ActionTypes.undoManualCounter }); }
+    function redoManualCounter() { dispatch({ type: ActionTypes.redoManualCounter }); }
+    // Shows the folder of an exported file in the desktop's file manager.
+    function openExportFolder(folder) { dispatch({ type: ActionTypes.openExportFolder, folder: folder }); }
     function updateWindowStatus(ops) { dispatch({ type: ActionTypes.updateWindowStatus, ops: ops }); }
     function resizeWindow(geom) { dispatch({ type: ActionTypes.resizeWindow, geom: geom }); }
     // The answers of the resume dialog to a saved validation session.

@@ -26,3 +26,7 @@ var resizeWindow = "resizeWindow";
 var resumeManualValidation = "resumeManualValidation";
 var discardManualValidation = "discardManualValidation";
 var restoreManualCounter = "restoreManualCounter";
+var undoManualCounter = "undoManualCounter";
+var redoManualCounter = "redoManualCounter";
+var askToClearManualCounter = "askToClearManualCounter";
+var openExportFolder = "openExportFolder";

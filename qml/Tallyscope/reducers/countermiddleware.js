@@ -1,6 +1,7 @@
 .pragma library
 .import Tallyscope.system 1.0 as System
 .import "../actions/actiontypes.js" as ActionTypes
+.import "validatedrange.js" as ValidatedRange
 
 // The first stage of the chain: while a manual validation runs it holds back
 // the requests that would discard the manual counts and asks the user first;
@@ -11,6 +12,54 @@
 // characters; in the proposed name they would make a nested or invalid path.
 function proposedFileName(name) {
     return name.replace(/[\/\\:\x00-\x1f\x7f]/g, "_");
+}
+
+// A path for the user: file URLs as local paths.
+function localPath(target) {
+    var text = String(target);
+    if (text.indexOf("file://") !== 0)
+        return text;
+    var path = decodeURIComponent(text.substring(7));
+    // file:///C:/... is C:/... on Windows.
+    return /^\/[A-Za-z]:/.test(path) ? path.substring(1) : path;
+}
+
+function folderOf(path) {
+    var slash = path.lastIndexOf("/");
+    return slash > 0 ? path.substring(0, slash) : slash === 0 ? "/" : ".";
+}
+
+// The file URL of a local path, every part escaped ("#", "?", "%", spaces).
+function fileUrl(path) {
+    var parts = path.split("/");
+    var drive = /^[A-Za-z]:$/.test(parts[0]);
+    var encoded = parts.map(function (part, index) {
+        return index === 0 && drive ? part : encodeURIComponent(part);
+    }).join("/");
+    return drive ? "file:///" + encoded : "file://" + encoded;
+}
+
+// The manual counts of every rule, summed: what an abort discards.
+function manualCountTotals(timelines) {
+    var totals = { "in": 0, out: 0 };
+    var rules = Object.keys(timelines || {});
+    for (var r = 0; r < rules.length; r++) {
+        totals["in"] += timelines[rules[r]].totalIn;
+        totals.out += timelines[rules[r]].totalOut;
+    }
+    return totals;
+}
+
+// Opens the abort dialog with the actions that "Abort" carries out and the
+// counts that it would discard.
+function askToAbort(dialog, state, actions) {
+    if (!dialog)
+        return;
+    var totals = manualCountTotals(state.manualCounterTimelines);
+    dialog.discardedIn = totals["in"];
+    dialog.discardedOut = totals.out;
+    dialog.abortActions = actions;
+    dialog.open();
 }
 
 function create(provider, ObjectStore) {
@@ -26,40 +75,98 @@ function create(provider, ObjectStore) {
             // the held-back action (if any) through the whole chain again.
             function abortCheck(action) {
                 if (validationRunning()) {
-                    var dialog = ObjectStore.abortDialog;
-                    if (dialog) {
-                        var actions = [{ type: ActionTypes.abortManualCounter }];
-                        if (action)
-                            actions.push(action);
-                        dialog.abortActions = actions;
-                        dialog.open();
-                    }
+                    var actions = [{ type: ActionTypes.abortManualCounter }];
+                    if (action)
+                        actions.push(action);
+                    askToAbort(ObjectStore.abortDialog, store.getState(), actions);
                     return;
                 }
                 if (action)
                     next(action);
             }
 
+            function ask(question) {
+                if (ObjectStore.questionDialog)
+                    ObjectStore.questionDialog.ask(question);
+            }
+
+            // The Reset of the totals clears every manual count of the rule:
+            // only after the user has seen what and confirmed it.
+            function askToClear() {
+                var state = store.getState();
+                if (state.manualCounterStatus !== "Running")
+                    return;
+                ask({
+                    title: "Reset",
+                    message: qsTr("Clear all manual counts: %1 in, %2 out?")
+                             .arg(state.manualCounterTotalIn).arg(state.manualCounterTotalOut),
+                    answers: [
+                        { text: qsTr("Clear"), objectName: "clearAnswer",
+                          actions: [{ type: ActionTypes.clearManualCounter }] },
+                        { text: qsTr("Keep"), objectName: "keepAnswer", actions: [] }
+                    ],
+                    defaultAnswer: 1
+                });
+            }
+
+            function showError(title, message) {
+                var dialog = ObjectStore.errorDialog;
+                if (dialog) {
+                    dialog.title = title;
+                    dialog.message = message;
+                    dialog.open();
+                }
+            }
+
+            // Before the validation has covered the whole video, the CSV's
+            // camera totals (over the whole video) and manual totals (over
+            // what was counted) differ by what was not counted: say so first.
             function exportCsv(action) {
                 if (action.ops !== "open")
                     return;
                 var state = store.getState();
+                var coverage = action.coverageSeen ? null : ValidatedRange.partialCoverageText(state);
+                if (coverage) {
+                    ask({
+                        title: "Export",
+                        message: coverage,
+                        answers: [
+                            { text: qsTr("Export"), objectName: "exportAnswer",
+                              actions: [{ type: ActionTypes.exportCsv, ops: "open", coverageSeen: true }] },
+                            { text: qsTr("Cancel"), objectName: "cancelExportAnswer", actions: [] }
+                        ],
+                        defaultAnswer: 0
+                    });
+                    return;
+                }
                 var name = proposedFileName(state.videoTitle + "-" + state.currentRule + ".csv");
                 var path = System.File.prepareDefaultExportFolder() + "/" + name;
                 var target = System.File.getSaveFileName(qsTr("Export File Name"), path, "CSV(*.csv)");
                 if (!target)
                     return;
+                var file = localPath(target);
                 var error = System.File.save(target, convertToCsv(store.getState()));
                 if (error) {
-                    var dialog = ObjectStore.errorDialog;
-                    if (dialog) {
-                        dialog.title = "Export CSV Error";
-                        dialog.message = error;
-                        dialog.open();
-                    }
+                    showError("Export CSV Error", qsTr("Could not write %1: %2").arg(file).arg(error));
                     return;
                 }
                 console.log(target, "saved");
+                var folder = folderOf(file);
+                ask({
+                    title: "Export",
+                    message: qsTr("Saved to %1").arg(file),
+                    answers: [
+                        { text: qsTr("Open folder"), objectName: "openFolderAnswer",
+                          actions: [{ type: ActionTypes.openExportFolder, folder: folder }] },
+                        { text: qsTr("OK"), objectName: "okAnswer", actions: [] }
+                    ],
+                    defaultAnswer: 1
+                });
+            }
+
+            function openFolder(action) {
+                if (action.folder && !Qt.openUrlExternally(fileUrl(action.folder)))
+                    showError("Open Folder Error", qsTr("Could not open %1").arg(action.folder));
             }
 
             return function (action) {
@@ -73,10 +180,18 @@ function create(provider, ObjectStore) {
                     break;
                 case ActionTypes.startManualCounter:
                     next(action);
-                    next({ type: ActionTypes.showHotkeyDialog, ops: "open" });
+                    // A later stage may have held the start back to ask first.
+                    if (store.getState().manualCounterStatus === "Running")
+                        next({ type: ActionTypes.showHotkeyDialog, ops: "open" });
+                    break;
+                case ActionTypes.askToClearManualCounter:
+                    askToClear();
                     break;
                 case ActionTypes.exportCsv:
                     exportCsv(action);
+                    break;
+                case ActionTypes.openExportFolder:
+                    openFolder(action);
                     break;
                 default:
                     next(action);
@@ -157,15 +272,8 @@ function convertToCsv(state) {
     return lines.join("\n");
 }
 
-// The camera's accuracy against the manual counts, from the four totals: 0
-// without manual counts; negative when the camera is off by more than the
-// manual total. The counter view shows it for the totals so far.
-function accuracyRate(cameraIn, cameraOut, manualIn, manualOut) {
-    var manualTotal = manualIn + manualOut;
-    if (manualTotal === 0)
-        return 0;
-    return 1 - (Math.abs(cameraIn - manualIn) + Math.abs(cameraOut - manualOut)) / manualTotal;
-}
+// The camera's accuracy against the manual counts, from the four totals.
+var accuracyRate = ValidatedRange.accuracyRate;
 
 // "92.31%": a percentage with exactly two decimals.
 function formatAccuracyRate(rate) {

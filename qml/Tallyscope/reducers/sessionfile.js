@@ -1,5 +1,6 @@
 .pragma library
 .import "timeline.js" as Timeline
+.import "manualhistory.js" as ManualHistory
 "use strict";
 
 // The text of a validation session file: the recordings it belongs to, the
@@ -9,7 +10,9 @@
 var format = "countproof-validation-session";
 var version = 1;
 
-function serialize(recordings, currentRule, lastCountTimestamp, timelines) {
+// `validation` (optional): {history, firstSecond, lastSecond} of the running
+// validation: its undo history and the seconds it has covered.
+function serialize(recordings, currentRule, lastCountTimestamp, timelines, validation) {
     var rules = {};
     var keys = Object.keys(timelines);
     for (var k = 0; k < keys.length; k++) {
@@ -18,7 +21,7 @@ function serialize(recordings, currentRule, lastCountTimestamp, timelines) {
         // format, so they go out as they are: no copy of a long list.
         rules[keys[k]] = { totalIn: timeline.totalIn, totalOut: timeline.totalOut, records: timeline.records };
     }
-    return JSON.stringify({
+    var root = {
         format: format,
         version: version,
         recordings: recordings.map(function (recording) {
@@ -27,7 +30,13 @@ function serialize(recordings, currentRule, lastCountTimestamp, timelines) {
         currentRule: currentRule,
         lastCountTimestamp: lastCountTimestamp,
         timelines: rules
-    });
+    };
+    if (validation) {
+        root.firstSecond = validation.firstSecond;
+        root.lastSecond = validation.lastSecond;
+        root.history = validation.history;
+    }
+    return JSON.stringify(root);
 }
 
 function isInteger(value) {
@@ -138,6 +147,20 @@ function parse(text, recordings, ruleList, seqNumTable) {
             return { error: "damaged counts of the rule " + rules[r] + ": " + checked.error };
         timelines[rules[r]] = checked.timeline;
     }
-    return { currentRule: root.currentRule, lastCountTimestamp: root.lastCountTimestamp,
-             timelines: timelines };
+    var saved = { currentRule: root.currentRule, lastCountTimestamp: root.lastCountTimestamp,
+                  timelines: timelines, history: null, firstSecond: -1, lastSecond: -1 };
+    // The undo history and the covered seconds are extras: files without
+    // them resume with an empty history, and a history that does not fit
+    // the counts is left behind (with a warning) rather than the counts.
+    if (root.history !== undefined) {
+        saved.history = ManualHistory.checkedHistory(root.history, timelines);
+        if (!saved.history)
+            console.warn("Validation session: undo history ignored, it does not fit the counts");
+    }
+    if (isInteger(root.firstSecond) && isInteger(root.lastSecond) && root.firstSecond % 1000 === 0
+            && root.lastSecond % 1000 === 0 && 0 <= root.firstSecond && root.firstSecond <= root.lastSecond) {
+        saved.firstSecond = root.firstSecond;
+        saved.lastSecond = root.lastSecond;
+    }
+    return saved;
 }

@@ -4,6 +4,7 @@
 .import "../actions/actiontypes.js" as ActionTypes
 .import "app.js" as App
 .import "sessionfile.js" as SessionFile
+.import "validatedrange.js" as ValidatedRange
 
 // Keeps a manual validation across a crash, a power cut or a forgotten
 // export. It stands after the video stage, so that it sees the finished
@@ -61,7 +62,11 @@ function create(provider, ObjectStore, clock) {
                 var state = store.getState();
                 var error = service.save(session.key, SessionFile.serialize(
                                              session.recordings, state.currentRule, lastCountTimestamp,
-                                             state.manualCounterTimelines));
+                                             state.manualCounterTimelines, {
+                                                 history: state.manualCounterHistory,
+                                                 firstSecond: state.manualCounterFirstSecond,
+                                                 lastSecond: state.manualCounterLastSecond
+                                             }));
                 if (error) {
                     console.warn("Validation session not saved:", error);
                     tellSaveFailed(error);
@@ -169,10 +174,39 @@ function create(provider, ObjectStore, clock) {
                 // Through the whole chain: the video stage redraws the chart
                 // and drives the cell.
                 store.dispatch({ type: ActionTypes.selectRule, rule: saved.currentRule });
-                next({ type: ActionTypes.restoreManualCounter, manualCounterTimelines: saved.timelines });
+                next({ type: ActionTypes.restoreManualCounter, manualCounterTimelines: saved.timelines,
+                       manualCounterHistory: saved.history,
+                       manualCounterFirstSecond: saved.firstSecond, manualCounterLastSecond: saved.lastSecond });
                 lastCountTimestamp = saved.lastCountTimestamp;
                 store.dispatch({ type: ActionTypes.jumpToVideoPlayTime,
                                  videoPlayTimestamp: saved.lastCountTimestamp, videoStatus: "Paused" });
+            }
+
+            // A new validation while a saved one of these recordings is
+            // still on offer (its dialog was closed without an answer): the
+            // start would replace it, so ask again with what it holds.
+            function askResumeOrStartOver(action) {
+                var saved = offered;
+                var dialog = ObjectStore.questionDialog;
+                if (!dialog)
+                    return;
+                var state = store.getState();
+                var timeline = saved.timelines[saved.currentRule];
+                var upTo = saved.lastSecond >= 0 ? saved.lastSecond : saved.lastCountTimestamp;
+                dialog.ask({
+                    title: "Resume",
+                    message: qsTr("A saved manual validation of these recordings holds %1 in, %2 out, counted up to %3.")
+                             .arg(timeline.totalIn).arg(timeline.totalOut)
+                             .arg(ValidatedRange.elapsedText(state, upTo))
+                             + "\n" + qsTr("Resume it, or start over and delete it?"),
+                    answers: [
+                        { text: qsTr("Resume"), objectName: "resumeAnswer",
+                          actions: [{ type: ActionTypes.resumeManualValidation }] },
+                        { text: qsTr("Start over"), objectName: "startOverAnswer",
+                          actions: [{ type: ActionTypes.discardManualValidation }, action] }
+                    ],
+                    defaultAnswer: 0
+                });
             }
 
             function discard() {
@@ -200,6 +234,12 @@ function create(provider, ObjectStore, clock) {
                 case ActionTypes.discardManualValidation:
                     discard();
                     return;
+                case ActionTypes.startManualCounter:
+                    if (offered && store.getState().manualCounterStatus === "Null") {
+                        askResumeOrStartOver(action);
+                        return;
+                    }
+                    break;
                 }
                 var before = store.getState();
                 next(action);

@@ -3,6 +3,7 @@
 .import Future 1.0 as QF
 .import "../actions/actiontypes.js" as ActionTypes
 .import "app.js" as App
+.import "countermiddleware.js" as CounterMiddleware
 .import "playtimequeue.js" as PlayTimeQueue
 .import "../constants/constants.js" as Constants
 
@@ -120,14 +121,11 @@ function create(provider, ObjectStore, settings) {
             }
 
             function askToAbortValidation(action) {
-                var dialog = ObjectStore.abortDialog;
-                if (!dialog)
-                    return;
                 var again = { type: ActionTypes.importVideoFiles, force: true };
                 if (action.files)
                     again.files = action.files;
-                dialog.abortActions = [{ type: ActionTypes.abortManualCounter }, again];
-                dialog.open();
+                CounterMiddleware.askToAbort(ObjectStore.abortDialog, state(),
+                                             [{ type: ActionTypes.abortManualCounter }, again]);
             }
 
             function finishImport(future, files) {

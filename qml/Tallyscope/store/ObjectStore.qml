@@ -9,6 +9,8 @@ QtObject {
     property var importErrorDialog: null
     property var errorDialog: null
     property var resumeDialog: null
+    // Asks a question with the answers the opener gives (QuestionDialog).
+    property var questionDialog: null
     property var viewCell: null
     property var timelineChart: null
 }

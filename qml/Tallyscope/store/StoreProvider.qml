@@ -60,6 +60,8 @@ QtObject {
     property int manualCounterCurrentAccOut: 0
     // Sequence numbers of the seconds where the manual counts differ from the camera's.
     property var manualCounterDisagreements: []
+    // The camera's accuracy over the seconds validated so far.
+    property double manualCounterAccuracy: 0
 
     property var timelineRecords: []
     property var hotkeyDialog: ({})

@@ -4,15 +4,21 @@ import Tallyscope.actions 1.0
 
 // Asks before a manual validation is thrown away. The opener sets
 // `abortActions` (the abort first, then what the user had asked for) and
-// opens it; "Abort" carries them out, anything else only closes.
+// opens it; "Abort" carries them out, anything else (Return included) only
+// closes.
 ShadowedPopup {
     id: dialog
     property var abortActions: []
+    // The manual counts that "Abort" discards; the opener sets them.
+    property int discardedIn: 0
+    property int discardedOut: 0
 
     width: 425
     height: 240
 
     AbortDialogContent {
+        discardedIn: dialog.discardedIn
+        discardedOut: dialog.discardedOut
         onAbortClicked: {
             var actions = dialog.abortActions;
             dialog.abortActions = [];

@@ -140,7 +140,8 @@ Item {
             }
         }
 
-        // The camera's accuracy so far, computed as the export computes it.
+        // The camera's accuracy over the seconds validated so far (the
+        // export's formula, over the whole video, differs before the end).
         Column {
             id: accuracy
             x: totalResetButton.x + (totalResetButton.width - width) / 2
@@ -154,9 +155,7 @@ Item {
                 objectName: "runningAccuracy"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: implicitWidth
-                text: CounterMiddleware.formatAccuracyRate(CounterMiddleware.accuracyRate(
-                          StoreProvider.counterCurrentAccIn, StoreProvider.counterCurrentAccOut,
-                          StoreProvider.manualCounterCurrentAccIn, StoreProvider.manualCounterCurrentAccOut))
+                text: CounterMiddleware.formatAccuracyRate(StoreProvider.manualCounterAccuracy)
             }
         }
 
@@ -170,7 +169,7 @@ Item {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 66
             text: qsTr("Reset")
-            onClicked: Actions.clearManualCounter()
+            onClicked: Actions.askToClearManualCounter()
         }
 
         BlockButton {

@@ -11,6 +11,11 @@ Item {
     readonly property alias importErrorDialog: importErrorDialog
     readonly property alias errorDialog: errorDialog
     readonly property alias resumeDialog: resumeDialog
+    readonly property alias questionDialog: questionDialog
+    // While any dialog is open, the counting and playback keys rest.
+    readonly property bool anyOpen: aboutDialog.visible || hotkeyDialog.visible || abortDialog.visible
+                                    || importErrorDialog.visible || errorDialog.visible
+                                    || resumeDialog.visible || questionDialog.visible
 
     AboutDialog {
         id: aboutDialog
@@ -50,6 +55,13 @@ Item {
     ResumeDialog {
         id: resumeDialog
         objectName: "resumeDialog"
+        x: (layer.width - width) / 2
+        y: (layer.height - height) / 2
+    }
+
+    QuestionDialog {
+        id: questionDialog
+        objectName: "questionDialog"
         x: (layer.width - width) / 2
         y: (layer.height - height) / 2
     }

@@ -4,12 +4,16 @@ import Tallyscope.store 1.0
 import Tallyscope.actions 1.0
 
 // The window-wide keyboard shortcuts, each active only while it can act.
-// Space belongs to the play/pause button, which throttles it.
+// Space belongs to the play/pause button, which throttles it. While a dialog
+// is open none of them acts: the keys belong to the dialog.
 Item {
     id: shortcuts
 
-    readonly property bool counting: StoreProvider.manualCounterStatus === "Running"
-    readonly property bool videoLoaded: StoreProvider.videoStatus !== "Null"
+    // Set by the panel while any of its dialogs is open.
+    property bool dialogOpen: false
+    readonly property bool free: !dialogOpen
+    readonly property bool counting: StoreProvider.manualCounterStatus === "Running" && free
+    readonly property bool videoLoaded: StoreProvider.videoStatus !== "Null" && free
 
     implicitWidth: 0
     implicitHeight: 0
@@ -18,32 +22,54 @@ Item {
         id: countJumper
     }
 
-    Controls1.Action {
-        shortcut: "up"
+    // One press is one person: a held key's auto-repeat never counts.
+    Shortcut {
+        sequence: "up"
+        autoRepeat: false
         enabled: shortcuts.counting
-        onTriggered: Actions.incManualCounter("in")
+        onActivated: Actions.incManualCounter("in")
     }
-    Controls1.Action {
-        shortcut: "down"
+    Shortcut {
+        sequence: "down"
+        autoRepeat: false
         enabled: shortcuts.counting
-        onTriggered: Actions.incManualCounter("out")
+        onActivated: Actions.incManualCounter("out")
+    }
+
+    // The latest change of the manual counts (a count, a second's Reset, the
+    // Reset of the totals) taken back or made again.
+    Shortcut {
+        sequence: "ctrl+z"
+        autoRepeat: false
+        enabled: shortcuts.counting
+        onActivated: Actions.undoManualCounter()
+    }
+    Shortcut {
+        sequence: "ctrl+shift+z"
+        autoRepeat: false
+        enabled: shortcuts.counting
+        onActivated: Actions.redoManualCounter()
     }
 
     // "+" with or without Shift, and "=" on the same key of most layouts.
     Controls1.Action {
         shortcut: "shift++"
+        enabled: shortcuts.free
         onTriggered: Actions.changeVideoPlaySpeed("inc")
     }
     Controls1.Action {
         shortcut: "+"
+        enabled: shortcuts.free
         onTriggered: Actions.changeVideoPlaySpeed("inc")
     }
     Controls1.Action {
         shortcut: "="
+        enabled: shortcuts.free
         onTriggered: Actions.changeVideoPlaySpeed("inc")
     }
     Controls1.Action {
         shortcut: "-"
+        enabled: shortcuts.free
         onTriggered: Actions.changeVideoPlaySpeed("dec")
     }
 

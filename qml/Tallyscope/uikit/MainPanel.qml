@@ -16,6 +16,7 @@ Rectangle {
     HotkeyShortcuts {
         id: hotkeyShortcuts
         objectName: "hotkeyShortcuts"
+        dialogOpen: dialogs.anyOpen
     }
 
     ColumnLayout {
@@ -69,6 +70,7 @@ Rectangle {
             VideoToolBar {
                 id: videoToolBar
                 objectName: "videoToolBar"
+                keysEnabled: !dialogs.anyOpen
                 Layout.fillWidth: true
                 Layout.preferredHeight: 40
             }

@@ -12,6 +12,8 @@ import Tallyscope.actions 1.0
 Button {
     id: button
 
+    // False while a dialog is open: the space key then leaves the video be.
+    property bool spaceEnabled: true
     readonly property string mode: StoreProvider.videoStatus === "Playing" ? "pause" : "play"
     readonly property string variant: button.pressed ? "pressed" : button.hovered ? "hover" : "normal"
     readonly property var togglePlay: Backpressure.oneInTime(button, 200, function () {
@@ -35,6 +37,7 @@ Button {
 
     Controls1.Action {
         shortcut: "space"
+        enabled: button.spaceEnabled
         onTriggered: button.togglePlay()
     }
 }

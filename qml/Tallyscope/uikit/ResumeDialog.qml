@@ -5,12 +5,16 @@ import Tallyscope.actions 1.0
 // Offers the manual counts saved for the recordings just imported. The
 // session stage opens it; "Resume" brings the counts back, "Discard" throws
 // the saved session away, and closing it otherwise leaves the session for
-// the next import of the same recordings.
+// the next import of the same recordings. Return resumes.
 ShadowedPopup {
     id: dialog
 
     width: 425
     height: 240
+    defaultAnswer: function () {
+        dialog.close();
+        Actions.resumeManualValidation();
+    }
 
     ResumeDialogContent {
         onResumeClicked: {

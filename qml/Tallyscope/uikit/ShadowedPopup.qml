@@ -3,10 +3,13 @@ import QtQuick.Controls 2.2
 import QtGraphicalEffects 1.0
 
 // The frame of every dialog: a white modal card with a soft shadow and a
-// close button in its top-right corner. Escape or a press outside closes it.
+// close button in its top-right corner. Escape or a press outside closes it
+// (each dialog's safe answer); Return gives its default answer.
 Popup {
     id: popup
     default property alias content: holder.data
+    // What Return does; a dialog with a question sets its default answer.
+    property var defaultAnswer: function () { popup.close(); }
 
     padding: 0
     topInset: 0
@@ -37,6 +40,10 @@ Popup {
     }
 
     contentItem: Item {
+        // Takes the popup's focus, so that it hears Return.
+        focus: true
+        Keys.onReturnPressed: popup.defaultAnswer()
+        Keys.onEnterPressed: popup.defaultAnswer()
         implicitWidth: holder.childrenRect.width
         implicitHeight: holder.childrenRect.height
 

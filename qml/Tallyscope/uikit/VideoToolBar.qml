@@ -6,6 +6,8 @@ import Tallyscope.actions 1.0
 // jumps between the camera's counts and the display-switch button.
 Item {
     id: toolBar
+    // False while a dialog is open: play/pause leaves its key alone.
+    property bool keysEnabled: true
     implicitWidth: 962
     implicitHeight: 40
 
@@ -24,6 +26,7 @@ Item {
         PlayPauseButton2 {
             id: playPauseButton
             objectName: "playPauseButton"
+            spaceEnabled: toolBar.keysEnabled
         }
 
         VideoSpeedControl {
