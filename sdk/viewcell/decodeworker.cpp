@@ -50,11 +50,17 @@ struct DecodeWorker::Run
     bool delivered = false;       // a frame of this play has been queued
     qint64 lastMs = 0;            // camera time of the last queued frame
     bool ended = false;           // a frame past the end was reached
-    FramePtr fallback;            // latest frame before the start, for a start past the last frame
-    qint64 fallbackMs = 0;
-    qint64 fallbackPositionMs = 0;
-    int fallbackDecodedWidth = 0;
-    MetadataPtr fallbackMetadata;
+    // The latest frames before the start: the last one for a start past the
+    // last frame, and as many as a step back needs.
+    struct Held
+    {
+        FramePtr frame;
+        qint64 ms = 0;
+        qint64 positionMs = 0;
+        int decodedWidth = 0;
+        MetadataPtr metadata;
+    };
+    std::deque<Held> before;
     SwsContext *sws = nullptr;
 
     ~Run() { sws_freeContext(sws); }
@@ -209,10 +215,31 @@ void DecodeWorker::run(PlaybackPlan plan)
     const QVector<StoreEntry> &entries = state.plan.entries;
 
     // Begin with the first file that reaches the start; a start past every
-    // file still decodes the last one, whose final frame is then shown.
+    // file still decodes the last one, whose final frame is then shown. A
+    // step back begins with the last file that has a frame before the start,
+    // which may be the one before a gap.
+    const int framesBefore = std::max(0, state.plan.framesBefore);
+    const size_t held = size_t(std::max(1, framesBefore));
     int first = 0;
-    while (first < entries.size() - 1 && entries[first].endMs < state.plan.startMs)
-        ++first;
+    if (framesBefore > 0) {
+        while (first < entries.size() - 1 && entries[first + 1].startMs < state.plan.startMs)
+            ++first;
+    } else {
+        while (first < entries.size() - 1 && entries[first].endMs < state.plan.startMs)
+            ++first;
+    }
+
+    auto deliver = [&](Run::Held &h) {
+        DecodedFrame out;
+        out.cameraMs = h.ms;
+        out.positionMs = h.positionMs;
+        out.frame = videoFrame(h.frame.get(), h.decodedWidth, m_yuvAccepted.load(), &state.sws);
+        out.metadata = h.metadata;
+        out.startsStretch = !state.delivered;
+        state.delivered = true;
+        state.lastMs = h.ms;
+        return queueFrame(std::move(out));
+    };
 
     for (int i = first; i < entries.size() && !stopping() && !state.ended; ++i) {
         const StoreEntry &entry = entries[i];
@@ -242,8 +269,14 @@ void DecodeWorker::run(PlaybackPlan plan)
         MetadataTrack metadata;
         metadata.open(path);
         const qint64 fileStartMs = demuxer.info().clock.firstSampleMs;
-        if (state.plan.startMs > entry.startMs)
+        if (framesBefore > 0) {
+            // The key frame before the frames wanted: at an assumed 10 fps
+            // or more they lie within 100 ms each of the start.
+            if (state.plan.startMs - 1 > entry.startMs)
+                demuxer.seek(state.plan.startMs - 1 - qint64(framesBefore - 1) * 100);
+        } else if (state.plan.startMs > entry.startMs) {
             demuxer.seek(state.plan.startMs);
+        }
 
         PacketPtr pkt(av_packet_alloc());
         FramePtr frame(av_frame_alloc());
@@ -261,17 +294,31 @@ void DecodeWorker::run(PlaybackPlan plan)
                 }
                 const qint64 ms = demuxer.cameraMs(demuxer.videoStream(), pts);
                 if (ms < state.plan.startMs) {
-                    // Kept until the start is reached, for a start past the last frame.
-                    state.fallback.reset(av_frame_clone(frame.get()));
-                    state.fallbackMs = ms;
-                    state.fallbackPositionMs = ms - fileStartMs;
-                    state.fallbackDecodedWidth = decoder->coded_width;
-                    state.fallbackMetadata = metadata.at(ms);
+                    // Kept until the start is reached.
+                    if (!state.before.empty() && ms <= state.before.back().ms)
+                        state.before.clear();  // overlapping files: a new run of frames
+                    Run::Held h;
+                    h.frame.reset(av_frame_clone(frame.get()));
+                    h.ms = ms;
+                    h.positionMs = ms - fileStartMs;
+                    h.decodedWidth = decoder->coded_width;
+                    h.metadata = metadata.at(ms);
+                    state.before.push_back(std::move(h));
+                    if (state.before.size() > held)
+                        state.before.pop_front();
                 } else if (ms > state.plan.endMs) {
                     state.ended = true;
                 } else if (state.delivered && ms <= state.lastMs) {
                     // Overlapping files: camera time only moves forward.
                 } else {
+                    if (framesBefore > 0 && !state.delivered) {
+                        // A step back: the frames before the start come first.
+                        for (Run::Held &h : state.before) {
+                            if (!deliver(h))
+                                return;
+                        }
+                    }
+                    state.before.clear();
                     DecodedFrame out;
                     out.cameraMs = ms;
                     out.positionMs = ms - fileStartMs;
@@ -287,7 +334,6 @@ void DecodeWorker::run(PlaybackPlan plan)
                     decoder->skip_loop_filter = behind ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
                     state.delivered = true;
                     state.lastMs = ms;
-                    state.fallback.reset();
                     if (!queueFrame(std::move(out)))
                         return;
                 }
@@ -314,14 +360,15 @@ void DecodeWorker::run(PlaybackPlan plan)
             qWarning().noquote() << "ViewCell: no picture decoded from" << entry.path;
     }
 
-    if (!stopping() && !state.delivered && state.fallback) {
-        DecodedFrame out;
-        out.cameraMs = state.fallbackMs;
-        out.positionMs = state.fallbackPositionMs;
-        out.frame = videoFrame(state.fallback.get(), state.fallbackDecodedWidth,
-                               m_yuvAccepted.load(), &state.sws);
-        out.metadata = state.fallbackMetadata;
-        queueFrame(std::move(out));
+    // Nothing at or after the start: the last frame before it (a step back
+    // gets the frames it wanted, the last one with them).
+    if (!stopping() && !state.delivered && !state.before.empty()) {
+        if (framesBefore == 0)
+            state.before.erase(state.before.begin(), state.before.end() - 1);
+        for (Run::Held &h : state.before) {
+            if (stopping() || !deliver(h))
+                break;
+        }
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);

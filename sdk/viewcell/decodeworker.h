@@ -64,6 +64,10 @@ struct PlaybackPlan
     QVector<StoreEntry> entries;  // in camera-time order
     qint64 startMs = 0;           // first frame shown: the first at or after this
     qint64 endMs = std::numeric_limits<qint64>::max();  // frames after this end the play
+    // When above 0, the play begins that many frames before the first frame
+    // at or after startMs (as many as there are): a step back. Decoding
+    // starts at the key frame before them.
+    int framesBefore = 0;
 };
 
 class DecodeWorker

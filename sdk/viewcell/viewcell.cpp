@@ -27,6 +27,9 @@ constexpr double MinPresentIntervalMs = 15.0;
 // pace the machine affords instead of running away from the picture (and
 // rushing to catch up once decoding is quick again).
 constexpr double MaxLagMs = 100.0;
+// Steps back that add up before a frame shows; more are dropped (a held key
+// repeats faster than a frame can be decoded from its key frame).
+constexpr int MaxBackSteps = 8;
 
 }  // namespace
 
@@ -164,6 +167,7 @@ void ViewCell::Stop()
 {
     m_timer.stop();
     m_stepPending = false;
+    m_backSteps = 0;
     m_worker.stop();
     setPlayState(Stopped);
 }
@@ -175,6 +179,22 @@ void ViewCell::NextFrame()
     m_timer.stop();
     m_worker.setClock(PlayClock());
     m_stepPending = true;
+    setPlayState(Paused);
+    step();
+}
+
+void ViewCell::PreviousFrame()
+{
+    // Steps back while one is under way count from the same frame.
+    const qint64 from = m_backSteps > 0 ? m_backFromMs : m_cameraTime;
+    const int steps = std::min(m_backSteps + 1, MaxBackSteps);
+    m_timer.stop();
+    startPlay(steps, from);
+    m_worker.setClock(PlayClock());
+    m_backSteps = steps;
+    m_backFromMs = from;
+    m_stepPending = true;
+    m_needAnchor = true;
     setPlayState(Paused);
     step();
 }
@@ -196,13 +216,15 @@ void ViewCell::setVideoSurface(QAbstractVideoSurface *surface)
         presentToSurface(m_lastFrame);
 }
 
-void ViewCell::startPlay()
+void ViewCell::startPlay(int framesBefore, qint64 fromMs)
 {
+    m_backSteps = 0;
     PlaybackPlan plan;
     plan.entries = readRecordingStore(m_relayPath);
     if (plan.entries.isEmpty())
         qWarning().noquote() << "ViewCell: no recordings listed under" << m_relayPath;
-    plan.startMs = qint64(std::floor(m_startTimestamp));
+    plan.startMs = framesBefore > 0 ? fromMs : qint64(std::floor(m_startTimestamp));
+    plan.framesBefore = framesBefore;
     if (m_endTimestamp > 0)
         plan.endMs = qint64(std::floor(m_endTimestamp));
     m_worker.start(std::move(plan));
@@ -329,6 +351,7 @@ void ViewCell::finish()
 
 void ViewCell::present(DecodedFrame &&frame)
 {
+    m_backSteps = 0;
     m_lastPresentWallMs = nowMs();
     m_lastFrame = frame.frame;
     if (frame.cameraMs != m_cameraTime) {

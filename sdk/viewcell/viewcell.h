@@ -63,6 +63,11 @@ public:
     Q_INVOKABLE void Stop();
     // Pauses and shows the next frame (the first of a new play when stopped).
     Q_INVOKABLE void NextFrame();
+    // Pauses and shows the frame before the one shown (the one before a gap
+    // where the shown one begins a file), decoded from the key frame before
+    // it; play and steps go on from there. Steps made before the frame shows
+    // add up. At the first frame it shows that frame again.
+    Q_INVOKABLE void PreviousFrame();
 
     QString cameraID() const { return m_cameraID; }
     void setCameraID(const QString &id);
@@ -122,7 +127,7 @@ signals:
     void oneFramePresented(double cameraTime, double recordingTime, double streamingTime);
 
 private:
-    void startPlay();
+    void startPlay(int framesBefore = 0, qint64 fromMs = 0);
     void setPlayState(PlayState state);
     void onFramesReady();
     void advance();
@@ -152,6 +157,10 @@ private:
     PlayState m_playState = Stopped;
     qint64 m_cameraTime = 0;
     bool m_stepPending = false;
+    // A step back under way: the frame it steps back from, and how many
+    // frames back it goes.
+    int m_backSteps = 0;
+    qint64 m_backFromMs = 0;
     bool m_needAnchor = true;
     qint64 m_anchorCameraMs = 0;
     double m_anchorWallMs = 0;

@@ -26,6 +26,8 @@ QtObject {
     }
     function changeVideoPlaySpeed(ops) { dispatch({ type: ActionTypes.changeVideoPlaySpeed, ops: ops }); }
     function playPauseVideo() { dispatch({ type: ActionTypes.playPauseVideo }); }
+    // One frame forward ("next") or back ("previous"), paused.
+    function stepVideoFrame(ops) { dispatch({ type: ActionTypes.stepVideoFrame, ops: ops }); }
     function toggleVideoControlOverlayVisible() {
         dispatch({ type: ActionTypes.toggleVideoControlOverlayVisible });
     }

@@ -364,14 +364,24 @@ function playPauseVideo(state) {
     return assign({}, state, updates);
 }
 
-// The level is an exponent of two: 0..3 is 1x..8x.
+// A frame step pauses the video where it is (the video stage steps the cell).
+function stepVideoFrame(state) {
+    if (state.videoStatus === "Null")
+        return state;
+    return assign({}, state, { videoStatus: "Paused" });
+}
+
+// The level is an exponent of two: -2..3 is 1/4x..8x.
+var slowestPlaySpeed = -2;
+var fastestPlaySpeed = 3;
+
 function changeVideoPlaySpeed(state, action) {
     var speed = state.videoPlaySpeed;
     if (action.ops === "inc")
         speed += 1;
     else if (action.ops === "dec")
         speed -= 1;
-    return assign({}, state, { videoPlaySpeed: clamp(speed, 0, 3) });
+    return assign({}, state, { videoPlaySpeed: clamp(speed, slowestPlaySpeed, fastestPlaySpeed) });
 }
 
 function toggleVideoControlOverlayVisible(state) {
@@ -496,6 +506,7 @@ function dialogReducer(key) {
 var cases = {
     importVideoFiles: importVideoFiles,
     playPauseVideo: playPauseVideo,
+    stepVideoFrame: stepVideoFrame,
     changeVideoPlaySpeed: changeVideoPlaySpeed,
     toggleVideoControlOverlayVisible: toggleVideoControlOverlayVisible,
     setVideoCurrentTimestamp: setVideoCurrentTimestamp,
