@@ -37,6 +37,10 @@ QtObject {
             action.videoStatus = status;
         dispatch(action);
     }
+    // Seek to an instant (ms) of the video.
+    function jumpToVideoPlayTimestamp(timestamp) {
+        dispatch({ type: ActionTypes.jumpToVideoPlayTime, videoPlayTimestamp: timestamp });
+    }
     function jumpToVideoPlayTimeByOffset(offset) {
         dispatch({ type: ActionTypes.jumpToVideoPlayTimeByOffset, offset: offset });
     }
