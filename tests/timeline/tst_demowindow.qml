@@ -210,4 +210,70 @@ TestCase {
         compare(marksAt(quiet).length, 0);
         verify(view.disagreementMarks.length > 0, "the camera's unmatched counts keep theirs");
     }
+
+    // A second in which the camera counted one in and nothing else, with no
+    // other count within 3 s.
+    function lonelyInSecond() {
+        var records = StoreProvider.timelineRecords;
+        var counted = {};
+        for (var i = 0; i < records.length; i++) {
+            if (records[i]["in"] || records[i].out)
+                counted[records[i].seqNum] = records[i];
+        }
+        for (var s = 10; s < StoreProvider.videoTimelineSeqCount - 10; s++) {
+            var record = counted[s];
+            if (!record || record["in"] !== 1 || record.out !== 0)
+                continue;
+            var alone = true;
+            for (var d = -3; d <= 3 && alone; d++)
+                alone = d === 0 || !counted[s + d];
+            if (alone)
+                return s;
+        }
+        return -1;
+    }
+
+    function markPixelIsOrange(seqNum) {
+        mouseMove(program.window.contentItem, 10, 600);
+        waitForRendering(program.window.contentItem);
+        var image = grabImage(program.window.contentItem);
+        var centre = markCentre({ x: view.plotAreaWidth * seqNum / (StoreProvider.videoTimelineSeqCount - 1) });
+        var c = image.pixel(Math.floor(centre.x), Math.floor(centre.y));
+        return c.r > 0.8 && c.g < 0.5 && c.b < 0.4;
+    }
+
+    // A press a second after the camera's count matches it within the
+    // tolerance (1 s unless chosen otherwise): no mark on either second.
+    function test_4_latePressWithinTheTolerance() {
+        compare(StoreProvider.manualCounterStatus, "Running");
+        compare(StoreProvider.manualCounterTolerance, 1000);
+        var counted = lonelyInSecond();
+        verify(counted > 0, "a lone camera count");
+        seekTo(counted);
+        compare(marksAt(counted).length, 1, "unmatched so far");
+        verify(markPixelIsOrange(counted));
+
+        tryVerify(program.activate);
+        keyClick(Qt.Key_Right);
+        tryCompare(StoreProvider, "videoCurrentSeqNum", counted + 1, 20000);
+        keyClick(Qt.Key_Up);
+        compare(StoreProvider.manualCounterCurrentIn, 1);
+        compare(marksAt(counted).length, 0);
+        compare(marksAt(counted + 1).length, 0);
+        verify(!markPixelIsOrange(counted));
+        verify(!markPixelIsOrange(counted + 1));
+        compare(program.find("matchToleranceValue").children[0].text, "\u00b11 s");
+
+        // Same second only: both are marked.
+        mouseClick(program.find("matchToleranceDown"));
+        compare(StoreProvider.manualCounterTolerance, 0);
+        compare(marksAt(counted).length, 1);
+        compare(marksAt(counted + 1).length, 1);
+        verify(markPixelIsOrange(counted));
+        program.shot("timeline-tolerance-zero");
+        mouseClick(program.find("matchToleranceUp"));
+        compare(StoreProvider.manualCounterTolerance, 1000);
+        compare(marksAt(counted).length, 0);
+        compare(marksAt(counted + 1).length, 0);
+    }
 }

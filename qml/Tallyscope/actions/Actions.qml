@@ -53,6 +53,10 @@ QtObject {
     function showAboutDialog() { dispatch({ type: ActionTypes.showAboutDialog }); }
     function startManualCounter() { dispatch({ type: ActionTypes.startManualCounter }); }
     function incManualCounter(ops) { dispatch({ type: ActionTypes.incManualCounter, ops: ops }); }
+    // How far apart (ms) a manual and a camera count may lie and still match.
+    function setManualCounterTolerance(tolerance) {
+        dispatch({ type: ActionTypes.setManualCounterTolerance, tolerance: tolerance });
+    }
     function resetManualCounter() { dispatch({ type: ActionTypes.resetManualCounter }); }
     function exportCsv(state) { dispatch(_withOps(ActionTypes.exportCsv, state)); }
     function showHotkeyDialog(state) { dispatch(_withOps(ActionTypes.showHotkeyDialog, state)); }

@@ -27,3 +27,4 @@ var resumeManualValidation = "resumeManualValidation";
 var discardManualValidation = "discardManualValidation";
 var restoreManualCounter = "restoreManualCounter";
 var stepVideoFrame = "stepVideoFrame";
+var setManualCounterTolerance = "setManualCounterTolerance";

@@ -60,6 +60,8 @@ QtObject {
     property int manualCounterCurrentAccOut: 0
     // Sequence numbers of the seconds where the manual counts differ from the camera's.
     property var manualCounterDisagreements: []
+    // How far apart (ms) a manual and a camera count may lie and still match.
+    property int manualCounterTolerance: 1000
 
     property var timelineRecords: []
     property var hotkeyDialog: ({})

@@ -122,6 +122,13 @@ Item {
         text: StoreProvider.videoCurrentLocaleText
     }
 
+    // While counting: how far apart the counts may lie that the marks match.
+    MatchToleranceControl {
+        x: timelineView.plotAreaRight - width
+        y: 0
+        visible: StoreProvider.manualCounterStatus === "Running"
+    }
+
     MouseArea {
         id: clickArea
         x: timelineView.plotAreaX
@@ -196,6 +203,9 @@ Item {
         width: timelineView.plotAreaWidth + 2 * reach + 2
         height: 8
         visible: timelineView.disagreementMarks.length > 0
+        // Over the needle's handle, so that the mark of the current second
+        // shows too.
+        z: 1
 
         onPaint: {
             var context = getContext("2d");
