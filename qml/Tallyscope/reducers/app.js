@@ -40,6 +40,7 @@ var initialState = {
     preferenceExclusiveAreaVisible: false,
     preferenceDirectionVisible: false,
     preferencePositionVisible: false,
+    preferenceChartOutVisible: false,
     currentRule: "",
     counterTotalIn: 0,
     counterTotalOut: 0,
@@ -458,7 +459,8 @@ var preferenceKeys = [
     "preferenceObjectHeightVisible",
     "preferenceExclusiveAreaVisible",
     "preferenceDirectionVisible",
-    "preferencePositionVisible"
+    "preferencePositionVisible",
+    "preferenceChartOutVisible"
 ];
 
 function setVideoPreference(state, action) {
