@@ -365,6 +365,9 @@ TestCase {
         image = grab();
         verify(orangeInColumn(image), "the out series peaks at its second");
         compare(program.find("inLabel").text, "(In/Out)");
+        // A refresh while they are shown keeps them.
+        Actions.selectRule(StoreProvider.currentRule);
+        verify(orangeInColumn(grab()), "still there after a refresh");
         wait(300); // the switch's own animation
         program.shot("timeline-chart-out");
         mouseClick(program.find("chartOutSwitch"));

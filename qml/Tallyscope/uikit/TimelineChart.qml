@@ -125,10 +125,29 @@ ChartView {
         sequenceAxis.min = 0;
         sequenceAxis.max = axisMax;
 
-        // Each series gets its points in one call.
+        // Each series gets its points in one call; the out-counts only
+        // while they are shown, so that a refresh costs no more without them.
         maxIn = fill(lineSeries, records, "in", axisMax);
-        maxOut = fill(outLineSeries, records, "out", axisMax);
+        outFilled = false;
+        if (outVisible)
+            fillOut();
+        else
+            outLineSeries.clear();
         refreshed = true;
+    }
+
+    property bool outFilled: false
+
+    function fillOut() {
+        var records = StoreProvider.timelineRecords;
+        if (records && records.length > 0)
+            maxOut = fill(outLineSeries, records, "out", StoreProvider.videoTimelineSeqCount - 1);
+        outFilled = true;
+    }
+
+    onOutVisibleChanged: {
+        if (outVisible && refreshed && !outFilled)
+            fillOut();
     }
 
     Component.onCompleted: ObjectStore.timelineChart = chart
