@@ -7,6 +7,8 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,6 +24,10 @@ namespace {
 // Enough to ride over scheduling hiccups; each queued picture pins a decoder
 // buffer, so the queue stays short.
 constexpr size_t QueueCapacity = 6;
+
+// What a step back keeps of the frames it decoded before the one it shows.
+constexpr double HistoryBytes = 64.0 * 1024 * 1024;
+constexpr int MaxHistoryFrames = 48;
 
 struct FrameDeleter
 {
@@ -42,6 +48,19 @@ struct CodecDeleter
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
 
 }  // namespace
+
+// Frames a step back decoded before the frame it showed, in play order, and
+// the camera time of the frame that follows the last of them.
+struct DecodeWorker::History
+{
+    std::mutex mutex;
+    std::vector<std::pair<FramePtr, DecodedFrame>> frames;  // picture not yet converted
+    std::vector<int> decodedWidths;
+    qint64 nextMs = -1;
+    SwsContext *sws = nullptr;
+
+    ~History() { sws_freeContext(sws); }
+};
 
 // State of one play across the store's files.
 struct DecodeWorker::Run
@@ -68,6 +87,7 @@ struct DecodeWorker::Run
 
 DecodeWorker::DecodeWorker(std::function<void()> wake)
     : m_wake(std::move(wake))
+    , m_history(new History)
 {
 }
 
@@ -155,6 +175,14 @@ void DecodeWorker::setYuvAccepted(bool accepted)
     m_yuvAccepted = accepted;
 }
 
+void DecodeWorker::clearHistory()
+{
+    std::lock_guard<std::mutex> lock(m_history->mutex);
+    m_history->frames.clear();
+    m_history->decodedWidths.clear();
+    m_history->nextMs = -1;
+}
+
 bool DecodeWorker::queueFrame(DecodedFrame &&frame)
 {
     const bool late = isLate(frame.cameraMs);
@@ -208,6 +236,29 @@ QVideoFrame videoFrame(AVFrame *decoded, int decodedWidth, bool yuvAccepted, Sws
 
 }  // namespace
 
+bool DecodeWorker::frameBefore(qint64 cameraMs, DecodedFrame *frame)
+{
+    std::lock_guard<std::mutex> lock(m_history->mutex);
+    auto &frames = m_history->frames;
+    int index = -1;
+    if (!frames.empty() && cameraMs == m_history->nextMs) {
+        index = int(frames.size()) - 1;
+    } else {
+        for (size_t i = 1; i < frames.size(); ++i) {
+            if (frames[i].second.cameraMs == cameraMs) {
+                index = int(i) - 1;
+                break;
+            }
+        }
+    }
+    if (index < 0)
+        return false;
+    *frame = frames[size_t(index)].second;
+    frame->frame = videoFrame(frames[size_t(index)].first.get(), m_history->decodedWidths[size_t(index)],
+                              m_yuvAccepted.load(), &m_history->sws);
+    return frame->frame.isValid();
+}
+
 void DecodeWorker::run(PlaybackPlan plan)
 {
     Run state;
@@ -219,7 +270,10 @@ void DecodeWorker::run(PlaybackPlan plan)
     // step back begins with the last file that has a frame before the start,
     // which may be the one before a gap.
     const int framesBefore = std::max(0, state.plan.framesBefore);
-    const size_t held = size_t(std::max(1, framesBefore));
+    // A step back keeps more than it shows, for the steps that follow; how
+    // many depends on the picture size (set with the first frame).
+    size_t held = size_t(std::max(1, framesBefore));
+    bool heldSized = framesBefore == 0;
     int first = 0;
     if (framesBefore > 0) {
         while (first < entries.size() - 1 && entries[first + 1].startMs < state.plan.startMs)
@@ -228,6 +282,25 @@ void DecodeWorker::run(PlaybackPlan plan)
         while (first < entries.size() - 1 && entries[first].endMs < state.plan.startMs)
             ++first;
     }
+
+    // A step back hands what it decoded before the start to the history,
+    // then queues the frames wanted: the last framesBefore of them.
+    auto keepHistory = [&](qint64 nextMs) {
+        std::lock_guard<std::mutex> lock(m_history->mutex);
+        m_history->frames.clear();
+        m_history->decodedWidths.clear();
+        for (Run::Held &h : state.before) {
+            DecodedFrame out;
+            out.cameraMs = h.ms;
+            out.positionMs = h.positionMs;
+            out.metadata = h.metadata;
+            m_history->frames.emplace_back(FramePtr(av_frame_clone(h.frame.get())), out);
+            m_history->decodedWidths.push_back(h.decodedWidth);
+        }
+        m_history->nextMs = nextMs;
+        while (state.before.size() > size_t(framesBefore))
+            state.before.pop_front();
+    };
 
     auto deliver = [&](Run::Held &h) {
         DecodedFrame out;
@@ -297,6 +370,12 @@ void DecodeWorker::run(PlaybackPlan plan)
                     // Kept until the start is reached.
                     if (!state.before.empty() && ms <= state.before.back().ms)
                         state.before.clear();  // overlapping files: a new run of frames
+                    if (!heldSized) {
+                        const double bytes = double(frame->width) * frame->height * 1.5;
+                        held = size_t(std::max<double>(
+                            framesBefore, std::min<double>(MaxHistoryFrames, HistoryBytes / std::max(1.0, bytes))));
+                        heldSized = true;
+                    }
                     Run::Held h;
                     h.frame.reset(av_frame_clone(frame.get()));
                     h.ms = ms;
@@ -313,6 +392,7 @@ void DecodeWorker::run(PlaybackPlan plan)
                 } else {
                     if (framesBefore > 0 && !state.delivered) {
                         // A step back: the frames before the start come first.
+                        keepHistory(ms);
                         for (Run::Held &h : state.before) {
                             if (!deliver(h))
                                 return;
@@ -365,6 +445,8 @@ void DecodeWorker::run(PlaybackPlan plan)
     if (!stopping() && !state.delivered && !state.before.empty()) {
         if (framesBefore == 0)
             state.before.erase(state.before.begin(), state.before.end() - 1);
+        else
+            keepHistory(-1);
         for (Run::Held &h : state.before) {
             if (stopping() || !deliver(h))
                 break;

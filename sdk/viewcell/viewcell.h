@@ -21,6 +21,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <limits>
 
 namespace viewcell {
 
@@ -127,7 +128,12 @@ signals:
     void oneFramePresented(double cameraTime, double recordingTime, double streamingTime);
 
 private:
-    void startPlay(int framesBefore = 0, qint64 fromMs = 0);
+    // From startTimestamp, or from fromMs when given (a step back: framesBefore
+    // frames before it).
+    static constexpr qint64 FromStart = std::numeric_limits<qint64>::min();
+    void startPlay(int framesBefore = 0, qint64 fromMs = FromStart);
+    // Restarts decoding after the frame shown from the history, if one was.
+    void resumeAfterHistory();
     void setPlayState(PlayState state);
     void onFramesReady();
     void advance();
@@ -161,6 +167,11 @@ private:
     // frames back it goes.
     int m_backSteps = 0;
     qint64 m_backFromMs = 0;
+    // A step back shown from the decoder's history: the decoder still
+    // stands where it was, so play and forward steps first restart it after
+    // this frame.
+    bool m_resumeAfter = false;
+    qint64 m_resumeAfterMs = 0;
     bool m_needAnchor = true;
     qint64 m_anchorCameraMs = 0;
     double m_anchorWallMs = 0;

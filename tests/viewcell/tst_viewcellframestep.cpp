@@ -72,6 +72,7 @@ private slots:
     void stepsBackOneFrame();
     void backStepsAddUpAndPlayGoesOn();
     void stepBackShowsThatFramesPicture();
+    void aRunOfStepsBack();
 
 private:
     void load(ViewCell &cell, const QList<Recording> &files, qint64 start, qint64 end);
@@ -197,25 +198,64 @@ void TestViewCellFrameStep::backStepsAddUpAndPlayGoesOn()
         QCOMPARE(watcher.times[i], m_long.frameMs(39 + (i - 3)));
 }
 
+// The first step back decodes from the key frame; the second shows a frame
+// kept from that decoding. Both must be the very pictures of their frames.
 void TestViewCellFrameStep::stepBackShowsThatFramesPicture()
 {
     ViewCell cell;
     Watcher watcher(&cell);
     CopyingSurface surface;
     cell.setVideoSurface(&surface);
-    load(cell, {m_people}, m_people.frameMs(12), m_people.endMs() + 1000);
+    load(cell, {m_people}, m_people.frameMs(11), m_people.endMs() + 1000);
     QVERIFY(showFrameAtStart(cell, watcher));
-    cell.NextFrame();
-    QTRY_COMPARE_WITH_TIMEOUT(watcher.times.size(), 2, Patience);
-    QCOMPARE(watcher.times.last(), m_people.frameMs(13));
+    for (int frame = 12; frame <= 13; ++frame) {
+        cell.NextFrame();
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.times.size(), frame - 10, Patience);
+        QCOMPARE(watcher.times.last(), m_people.frameMs(frame));
+    }
 
     cell.PreviousFrame();
-    QTRY_COMPARE_WITH_TIMEOUT(watcher.times.size(), 3, Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.times.size(), 4, Patience);
     QCOMPARE(watcher.times.last(), m_people.frameMs(12));
-    QCOMPARE(surface.pictures.size(), 3);
-    QVERIFY2(surface.pictures[0] != surface.pictures[1], "people move between the two frames");
-    QVERIFY2(surface.pictures[2] == surface.pictures[0], "the picture of frame 12, decoded again");
+    cell.PreviousFrame();
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.times.size(), 5, Patience);
+    QCOMPARE(watcher.times.last(), m_people.frameMs(11));
+    QCOMPARE(surface.pictures.size(), 5);
+    QVERIFY2(surface.pictures[0] != surface.pictures[1], "people move between the frames");
+    QVERIFY2(surface.pictures[3] == surface.pictures[1], "the picture of frame 12, decoded again");
+    QVERIFY2(surface.pictures[4] == surface.pictures[0], "the picture of frame 11, kept");
     cell.setVideoSurface(nullptr);
+}
+
+// Held comma: thirty steps back, each once the one before has shown, across
+// two key frames, then forward again and play.
+void TestViewCellFrameStep::aRunOfStepsBack()
+{
+    ViewCell cell;
+    Watcher watcher(&cell);
+    load(cell, {m_long}, m_long.frameMs(45), m_long.endMs() + 1000);
+    QVERIFY(showFrameAtStart(cell, watcher));
+    for (int frame = 44; frame >= 15; --frame) {
+        const int shown = watcher.times.size();
+        cell.PreviousFrame();
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.times.size(), shown + 1, Patience);
+        QCOMPARE(watcher.times.last(), m_long.frameMs(frame));
+        QCOMPARE(cell.playState(), int(ViewCell::Paused));
+    }
+    QTest::qWait(200);
+    QCOMPARE(watcher.times.size(), 31);
+
+    cell.NextFrame();
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.times.size(), 32, Patience);
+    QCOMPARE(watcher.times.last(), m_long.frameMs(16));
+    cell.PreviousFrame();
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.times.size(), 33, Patience);
+    QCOMPARE(watcher.times.last(), m_long.frameMs(15));
+    cell.Play();
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.times.size() >= 37, Patience);
+    cell.Pause();
+    for (int i = 33; i < 37; ++i)
+        QCOMPARE(watcher.times[i], m_long.frameMs(16 + (i - 33)));
 }
 
 QTEST_MAIN(TestViewCellFrameStep)
