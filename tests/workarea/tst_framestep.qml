@@ -111,14 +111,18 @@ TestCase {
         tryVerify(function () { return StoreProvider.videoCurrentTimestamp > frames[30]; }, 10000);
         var camera0 = StoreProvider.videoCurrentTimestamp;
         var wall0 = Date.now();
-        var needle = program.find("timelineView").needle;
-        var needle0 = needle.x;
-        wait(3000);
+        var view = program.find("timelineView");
+        var needle0 = view.needle.x;
+        wait(4000);
         var camera1 = StoreProvider.videoCurrentTimestamp;
         var wall1 = Date.now();
+        var needle1 = view.needle.x;
         keyClick(Qt.Key_Space);
         var pace = (camera1 - camera0) / (wall1 - wall0);
         verify(pace > 0.3 && pace < 0.65, "camera ms per wall ms at 1/2x: " + pace);
-        verify(needle.x > needle0, "the needle moves on");
+        // The needle moves by whole seconds: about 2 in 4 s of wall time (4
+        // at 1x).
+        var seconds = (needle1 - needle0) / (view.plotAreaWidth / (StoreProvider.videoTimelineSeqCount - 1));
+        verify(seconds > 0.99 && seconds < 3.01, "seconds the needle moved: " + seconds);
     }
 }
