@@ -271,6 +271,13 @@ TestCase {
         compare(marksAt(counted + 1).length, 1);
         verify(markPixelIsOrange(counted));
         program.shot("timeline-tolerance-zero");
+        // The choice is kept for the next run (the settings store it a
+        // moment later).
+        wait(800);
+        var stored = Qt.createQmlObject("import Qt.labs.settings 1.0; Settings { category: 'Main';"
+                                        + " property int manualCounterTolerance: -1 }", testCase);
+        compare(stored.manualCounterTolerance, 0);
+        stored.destroy();
         mouseClick(program.find("matchToleranceUp"));
         compare(StoreProvider.manualCounterTolerance, 1000);
         compare(marksAt(counted).length, 0);
