@@ -6,7 +6,13 @@
 // stopped, cameraTime within 1000 ms of the video's end). Each recording is
 // also decoded with `ffmpeg -f null` for comparison.
 //
+// Then it measures the step back by one frame (PreviousFrame, which decodes
+// from the key frame before the wanted frame): from frames spread evenly over
+// the recording, and in a run of steps back one after the other, the wall
+// time from the call to the presented frame, median and worst.
+//
 //   countproof-bench-viewcell [--work DIR] [--only NAME] [--window] [--file REC.mp4]
+//                             [--step-back-only]
 //
 // Without --file it plays a set of generated recordings (made once in the
 // work folder and kept there): flat 720p30, camera-like 1080p30 at 8 Mbit/s
@@ -168,6 +174,105 @@ LevelResult playLevel(ViewCell *cell, const Recording &rec, int level)
     return r;
 }
 
+// Shows the frame at `ms` paused, as the video middleware's seek does, and
+// waits until the decoder has filled its queue behind it (an idle cell, as
+// when the user looks at a frame before stepping).
+bool showPaused(ViewCell *cell, qint64 ms)
+{
+    QEventLoop loop;
+    auto shown = QObject::connect(cell, &ViewCell::oneFramePresented, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    cell->Stop();
+    cell->setStartTimestamp(double(ms));
+    cell->Play();
+    cell->Pause();
+    cell->NextFrame();
+    loop.exec();
+    QObject::disconnect(shown);
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    return qint64(cell->cameraTime()) >= ms;
+}
+
+// Wall ms from PreviousFrame() to the presented frame; -1 when none came or
+// it was not the frame before the one shown (one frame interval back, give
+// or take the rounding of frame times to ms).
+double timeStepBack(ViewCell *cell, int fps)
+{
+    const qint64 from = qint64(cell->cameraTime());
+    QEventLoop loop;
+    QElapsedTimer wall;
+    double ms = -1;
+    auto shown = QObject::connect(cell, &ViewCell::oneFramePresented, [&] {
+        ms = wall.nsecsElapsed() / 1e6;
+        loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    wall.start();
+    cell->PreviousFrame();
+    if (ms < 0)
+        loop.exec();
+    QObject::disconnect(shown);
+    const qint64 back = from - qint64(cell->cameraTime());
+    return back > 0 && back < 1500 / fps ? ms : -1;
+}
+
+QString medianAndWorst(QVector<double> times)
+{
+    if (times.isEmpty())
+        return "no steps";
+    std::sort(times.begin(), times.end());
+    return QString("median %1 ms, worst %2 ms over %3 steps")
+        .arg(times[times.size() / 2], 0, 'f', 0)
+        .arg(times.last(), 0, 'f', 0)
+        .arg(times.size());
+}
+
+void stepBack(ViewCell *cell, const Recording &rec)
+{
+    cell->setPlayspeed(0);
+    cell->setStartTimestamp(double(rec.startMs));
+    cell->setEndTimestamp(double(rec.endMs() + 1000));
+    // From frames spread over the whole recording, so every distance from a
+    // key frame comes up about equally often.
+    const int spread = std::min(45, rec.frames - 1);
+    QVector<double> single;
+    int wrong = 0;
+    for (int k = 0; k < spread; ++k) {
+        const int index = 1 + int(qint64(k) * (rec.frames - 2) / std::max(1, spread - 1));
+        if (!showPaused(cell, rec.frameMs(index))) {
+            ++wrong;
+            continue;
+        }
+        const double ms = timeStepBack(cell, rec.fps);
+        if (ms < 0)
+            ++wrong;
+        else
+            single.append(ms);
+    }
+    std::printf("  step back from a paused frame: %s%s\n", qPrintable(medianAndWorst(single)),
+                wrong ? qPrintable(QString(", %1 WRONG or missing").arg(wrong)) : "");
+
+    // One step after the other, each once the frame before has shown: two
+    // groups of pictures back from the middle.
+    QVector<double> run;
+    wrong = 0;
+    const int middle = rec.frames / 2;
+    if (showPaused(cell, rec.frameMs(middle))) {
+        for (int i = middle; i > std::max(1, middle - 2 * 2 * rec.fps); --i) {
+            const double ms = timeStepBack(cell, rec.fps);
+            if (ms < 0)
+                ++wrong;
+            else
+                run.append(ms);
+        }
+    }
+    std::printf("  steps back one after the other: %s%s\n", qPrintable(medianAndWorst(run)),
+                wrong ? qPrintable(QString(", %1 WRONG or missing").arg(wrong)) : "");
+    cell->Stop();
+    std::fflush(stdout);
+}
+
 void ffmpegNull(const QString &file, int frames, int fps)
 {
     const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
@@ -205,7 +310,7 @@ bool describe(const QString &path, Recording *rec, QSize *size)
 }
 
 bool play(ViewCell *cell, const QString &name, const Recording &rec, QSize size,
-          const QString &store)
+          const QString &store, bool stepBackOnly)
 {
     QDir(store).removeRecursively();
     if (!addToStore(store, rec.path, 0, rec.startMs, rec.endMs()))
@@ -218,6 +323,10 @@ bool play(ViewCell *cell, const QString &name, const Recording &rec, QSize size,
                 size.height(), rec.frames,
                 rec.fps, seconds, QFileInfo(rec.path).size() * 8 / seconds / 1e6,
                 QFileInfo(rec.path).size() / 1e6);
+    if (stepBackOnly) {
+        stepBack(cell, rec);
+        return true;
+    }
     std::printf("  level speed  decoded presented dropped  camera s/wall s  largest gap  "
                 "CPU %% of one core  peak MiB  end\n");
     for (int level = 0; level <= 3; ++level) {
@@ -234,6 +343,7 @@ bool play(ViewCell *cell, const QString &name, const Recording &rec, QSize size,
                     r.cpuPercent, r.peak, qPrintable(end));
         std::fflush(stdout);
     }
+    stepBack(cell, rec);
     ffmpegNull(rec.path, rec.frames, rec.fps);
     std::fflush(stdout);
     return true;
@@ -252,10 +362,12 @@ int main(int argc, char *argv[])
          QDir::temp().filePath("countproof-bench-viewcell")},
         {"only", "Play only the generated recordings whose name contains this text.", "TEXT"},
         {"window", "Show the picture in a VideoOutput."},
+        {"step-back-only", "Measure only the steps back by one frame."},
     });
     parser.process(app);
 
     const QString work = parser.value("work");
+    const bool stepBackOnly = parser.isSet("step-back-only");
     QDir().mkpath(work);
     const QString store = QDir(work).filePath("recording");
 
@@ -292,7 +404,7 @@ int main(int argc, char *argv[])
         Recording rec;
         QSize size;
         if (!describe(parser.value("file"), &rec, &size)
-            || !play(cell, "recording", rec, size, store))
+            || !play(cell, "recording", rec, size, store, stepBackOnly))
             return 1;
         std::printf("\nload average %s at the end\n", qPrintable(loadAverage()));
         return 0;
@@ -339,7 +451,7 @@ int main(int argc, char *argv[])
         }
         Recording rec;
         QSize size;
-        if (!describe(path, &rec, &size) || !play(cell, sample.name, rec, size, store))
+        if (!describe(path, &rec, &size) || !play(cell, sample.name, rec, size, store, stepBackOnly))
             return 1;
     }
     std::printf("\nload average %s at the end\n", qPrintable(loadAverage()));

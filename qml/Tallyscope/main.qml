@@ -25,6 +25,16 @@ Item {
         objectName: "mainSettings"
         category: "Main"
         property string lastOpenVideoFolder: ""
+        // The matching tolerance of the disagreement marks, in ms.
+        property int manualCounterTolerance: 1000
+    }
+
+    // The tolerance the user chose is kept for the next run.
+    Connections {
+        target: StoreProvider
+        function onManualCounterToleranceChanged() {
+            settings.manualCounterTolerance = StoreProvider.manualCounterTolerance;
+        }
     }
 
     // Fires on the first event-loop turn, after every Component.onCompleted
@@ -45,6 +55,8 @@ Item {
             var store = QRedux.createStore(RootReducer.reducer, middlewares);
             Actions.dispatch = store.dispatch;
             Actions.startApp();
+            if (settings.manualCounterTolerance !== StoreProvider.manualCounterTolerance)
+                Actions.setManualCounterTolerance(settings.manualCounterTolerance);
             if (root.startupFiles.length > 0)
                 Actions.importVideoFiles(root.startupFiles);
         }

@@ -7,6 +7,8 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,6 +24,10 @@ namespace {
 // Enough to ride over scheduling hiccups; each queued picture pins a decoder
 // buffer, so the queue stays short.
 constexpr size_t QueueCapacity = 6;
+
+// What a step back keeps of the frames it decoded before the one it shows.
+constexpr double HistoryBytes = 64.0 * 1024 * 1024;
+constexpr int MaxHistoryFrames = 48;
 
 struct FrameDeleter
 {
@@ -43,6 +49,19 @@ using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
 
 }  // namespace
 
+// Frames a step back decoded before the frame it showed, in play order, and
+// the camera time of the frame that follows the last of them.
+struct DecodeWorker::History
+{
+    std::mutex mutex;
+    std::vector<std::pair<FramePtr, DecodedFrame>> frames;  // picture not yet converted
+    std::vector<int> decodedWidths;
+    qint64 nextMs = -1;
+    SwsContext *sws = nullptr;
+
+    ~History() { sws_freeContext(sws); }
+};
+
 // State of one play across the store's files.
 struct DecodeWorker::Run
 {
@@ -50,11 +69,17 @@ struct DecodeWorker::Run
     bool delivered = false;       // a frame of this play has been queued
     qint64 lastMs = 0;            // camera time of the last queued frame
     bool ended = false;           // a frame past the end was reached
-    FramePtr fallback;            // latest frame before the start, for a start past the last frame
-    qint64 fallbackMs = 0;
-    qint64 fallbackPositionMs = 0;
-    int fallbackDecodedWidth = 0;
-    MetadataPtr fallbackMetadata;
+    // The latest frames before the start: the last one for a start past the
+    // last frame, and as many as a step back needs.
+    struct Held
+    {
+        FramePtr frame;
+        qint64 ms = 0;
+        qint64 positionMs = 0;
+        int decodedWidth = 0;
+        MetadataPtr metadata;
+    };
+    std::deque<Held> before;
     SwsContext *sws = nullptr;
 
     ~Run() { sws_freeContext(sws); }
@@ -62,6 +87,7 @@ struct DecodeWorker::Run
 
 DecodeWorker::DecodeWorker(std::function<void()> wake)
     : m_wake(std::move(wake))
+    , m_history(new History)
 {
 }
 
@@ -149,6 +175,14 @@ void DecodeWorker::setYuvAccepted(bool accepted)
     m_yuvAccepted = accepted;
 }
 
+void DecodeWorker::clearHistory()
+{
+    std::lock_guard<std::mutex> lock(m_history->mutex);
+    m_history->frames.clear();
+    m_history->decodedWidths.clear();
+    m_history->nextMs = -1;
+}
+
 bool DecodeWorker::queueFrame(DecodedFrame &&frame)
 {
     const bool late = isLate(frame.cameraMs);
@@ -202,6 +236,29 @@ QVideoFrame videoFrame(AVFrame *decoded, int decodedWidth, bool yuvAccepted, Sws
 
 }  // namespace
 
+bool DecodeWorker::frameBefore(qint64 cameraMs, DecodedFrame *frame)
+{
+    std::lock_guard<std::mutex> lock(m_history->mutex);
+    auto &frames = m_history->frames;
+    int index = -1;
+    if (!frames.empty() && cameraMs == m_history->nextMs) {
+        index = int(frames.size()) - 1;
+    } else {
+        for (size_t i = 1; i < frames.size(); ++i) {
+            if (frames[i].second.cameraMs == cameraMs) {
+                index = int(i) - 1;
+                break;
+            }
+        }
+    }
+    if (index < 0)
+        return false;
+    *frame = frames[size_t(index)].second;
+    frame->frame = videoFrame(frames[size_t(index)].first.get(), m_history->decodedWidths[size_t(index)],
+                              m_yuvAccepted.load(), &m_history->sws);
+    return frame->frame.isValid();
+}
+
 void DecodeWorker::run(PlaybackPlan plan)
 {
     Run state;
@@ -209,10 +266,53 @@ void DecodeWorker::run(PlaybackPlan plan)
     const QVector<StoreEntry> &entries = state.plan.entries;
 
     // Begin with the first file that reaches the start; a start past every
-    // file still decodes the last one, whose final frame is then shown.
+    // file still decodes the last one, whose final frame is then shown. A
+    // step back begins with the last file that has a frame before the start,
+    // which may be the one before a gap.
+    const int framesBefore = std::max(0, state.plan.framesBefore);
+    // A step back keeps more than it shows, for the steps that follow; how
+    // many depends on the picture size (set with the first frame).
+    size_t held = size_t(std::max(1, framesBefore));
+    bool heldSized = framesBefore == 0;
     int first = 0;
-    while (first < entries.size() - 1 && entries[first].endMs < state.plan.startMs)
-        ++first;
+    if (framesBefore > 0) {
+        while (first < entries.size() - 1 && entries[first + 1].startMs < state.plan.startMs)
+            ++first;
+    } else {
+        while (first < entries.size() - 1 && entries[first].endMs < state.plan.startMs)
+            ++first;
+    }
+
+    // A step back hands what it decoded before the start to the history,
+    // then queues the frames wanted: the last framesBefore of them.
+    auto keepHistory = [&](qint64 nextMs) {
+        std::lock_guard<std::mutex> lock(m_history->mutex);
+        m_history->frames.clear();
+        m_history->decodedWidths.clear();
+        for (Run::Held &h : state.before) {
+            DecodedFrame out;
+            out.cameraMs = h.ms;
+            out.positionMs = h.positionMs;
+            out.metadata = h.metadata;
+            m_history->frames.emplace_back(FramePtr(av_frame_clone(h.frame.get())), out);
+            m_history->decodedWidths.push_back(h.decodedWidth);
+        }
+        m_history->nextMs = nextMs;
+        while (state.before.size() > size_t(framesBefore))
+            state.before.pop_front();
+    };
+
+    auto deliver = [&](Run::Held &h) {
+        DecodedFrame out;
+        out.cameraMs = h.ms;
+        out.positionMs = h.positionMs;
+        out.frame = videoFrame(h.frame.get(), h.decodedWidth, m_yuvAccepted.load(), &state.sws);
+        out.metadata = h.metadata;
+        out.startsStretch = !state.delivered;
+        state.delivered = true;
+        state.lastMs = h.ms;
+        return queueFrame(std::move(out));
+    };
 
     for (int i = first; i < entries.size() && !stopping() && !state.ended; ++i) {
         const StoreEntry &entry = entries[i];
@@ -248,8 +348,14 @@ void DecodeWorker::run(PlaybackPlan plan)
             rate = stream->r_frame_rate;
         const double halfFrameMs = rate.num > 0 && rate.den > 0 ? 500.0 * rate.den / rate.num : 0;
         const qint64 fileStartMs = demuxer.info().clock.firstSampleMs;
-        if (state.plan.startMs > entry.startMs)
+        if (framesBefore > 0) {
+            // The key frame before the frames wanted: at an assumed 10 fps
+            // or more they lie within 100 ms each of the start.
+            if (state.plan.startMs - 1 > entry.startMs)
+                demuxer.seek(state.plan.startMs - 1 - qint64(framesBefore - 1) * 100);
+        } else if (state.plan.startMs > entry.startMs) {
             demuxer.seek(state.plan.startMs);
+        }
 
         PacketPtr pkt(av_packet_alloc());
         FramePtr frame(av_frame_alloc());
@@ -267,17 +373,38 @@ void DecodeWorker::run(PlaybackPlan plan)
                 }
                 const qint64 ms = demuxer.cameraMs(demuxer.videoStream(), pts);
                 if (ms < state.plan.startMs) {
-                    // Kept until the start is reached, for a start past the last frame.
-                    state.fallback.reset(av_frame_clone(frame.get()));
-                    state.fallbackMs = ms;
-                    state.fallbackPositionMs = ms - fileStartMs;
-                    state.fallbackDecodedWidth = decoder->coded_width;
-                    state.fallbackMetadata = metadata.at(ms, halfFrameMs);
+                    // Kept until the start is reached.
+                    if (!state.before.empty() && ms <= state.before.back().ms)
+                        state.before.clear();  // overlapping files: a new run of frames
+                    if (!heldSized) {
+                        const double bytes = double(frame->width) * frame->height * 1.5;
+                        held = size_t(std::max<double>(
+                            framesBefore, std::min<double>(MaxHistoryFrames, HistoryBytes / std::max(1.0, bytes))));
+                        heldSized = true;
+                    }
+                    Run::Held h;
+                    h.frame.reset(av_frame_clone(frame.get()));
+                    h.ms = ms;
+                    h.positionMs = ms - fileStartMs;
+                    h.decodedWidth = decoder->coded_width;
+                    h.metadata = metadata.at(ms, halfFrameMs);
+                    state.before.push_back(std::move(h));
+                    if (state.before.size() > held)
+                        state.before.pop_front();
                 } else if (ms > state.plan.endMs) {
                     state.ended = true;
                 } else if (state.delivered && ms <= state.lastMs) {
                     // Overlapping files: camera time only moves forward.
                 } else {
+                    if (framesBefore > 0 && !state.delivered) {
+                        // A step back: the frames before the start come first.
+                        keepHistory(ms);
+                        for (Run::Held &h : state.before) {
+                            if (!deliver(h))
+                                return;
+                        }
+                    }
+                    state.before.clear();
                     DecodedFrame out;
                     out.cameraMs = ms;
                     out.positionMs = ms - fileStartMs;
@@ -293,7 +420,6 @@ void DecodeWorker::run(PlaybackPlan plan)
                     decoder->skip_loop_filter = behind ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
                     state.delivered = true;
                     state.lastMs = ms;
-                    state.fallback.reset();
                     if (!queueFrame(std::move(out)))
                         return;
                 }
@@ -320,14 +446,17 @@ void DecodeWorker::run(PlaybackPlan plan)
             qWarning().noquote() << "ViewCell: no picture decoded from" << entry.path;
     }
 
-    if (!stopping() && !state.delivered && state.fallback) {
-        DecodedFrame out;
-        out.cameraMs = state.fallbackMs;
-        out.positionMs = state.fallbackPositionMs;
-        out.frame = videoFrame(state.fallback.get(), state.fallbackDecodedWidth,
-                               m_yuvAccepted.load(), &state.sws);
-        out.metadata = state.fallbackMetadata;
-        queueFrame(std::move(out));
+    // Nothing at or after the start: the last frame before it (a step back
+    // gets the frames it wanted, the last one with them).
+    if (!stopping() && !state.delivered && !state.before.empty()) {
+        if (framesBefore == 0)
+            state.before.erase(state.before.begin(), state.before.end() - 1);
+        else
+            keepHistory(-1);
+        for (Run::Held &h : state.before) {
+            if (stopping() || !deliver(h))
+                break;
+        }
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);

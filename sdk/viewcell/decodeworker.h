@@ -64,6 +64,10 @@ struct PlaybackPlan
     QVector<StoreEntry> entries;  // in camera-time order
     qint64 startMs = 0;           // first frame shown: the first at or after this
     qint64 endMs = std::numeric_limits<qint64>::max();  // frames after this end the play
+    // When above 0, the play begins that many frames before the first frame
+    // at or after startMs (as many as there are): a step back. Decoding
+    // starts at the key frame before them.
+    int framesBefore = 0;
 };
 
 class DecodeWorker
@@ -99,11 +103,19 @@ public:
     // otherwise frames are converted to 32-bit RGB.
     void setYuvAccepted(bool accepted);
 
+    // A step back keeps the frames it decoded before the frame it showed (as
+    // many as a few dozen MB hold), so that the next steps back show them at
+    // once. The frame just before the one at cameraMs, if kept; false when
+    // the next step back must decode.
+    bool frameBefore(qint64 cameraMs, DecodedFrame *frame);
+    void clearHistory();
+
     quint64 framesDecoded() const { return m_decoded.load(); }
     quint64 framesDropped() const { return m_dropped.load(); }
 
 private:
     struct Run;
+    struct History;
     void run(PlaybackPlan plan);
     bool queueFrame(DecodedFrame &&frame);
     // Whether the clock has passed cameraMs; *fastPlay tells whether it runs
@@ -121,6 +133,7 @@ private:
     mutable std::mutex m_clockMutex;
     PlayClock m_clock;
     std::atomic<bool> m_yuvAccepted{true};
+    std::unique_ptr<History> m_history;
     std::atomic<quint64> m_decoded{0};
     std::atomic<quint64> m_dropped{0};
 };

@@ -27,6 +27,9 @@ constexpr double MinPresentIntervalMs = 15.0;
 // pace the machine affords instead of running away from the picture (and
 // rushing to catch up once decoding is quick again).
 constexpr double MaxLagMs = 100.0;
+// Steps back that add up before a frame shows; more are dropped (a held key
+// repeats faster than a frame can be decoded from its key frame).
+constexpr int MaxBackSteps = 8;
 
 }  // namespace
 
@@ -67,6 +70,7 @@ void ViewCell::setRelayPath(const QString &path)
     if (path == m_relayPath)
         return;
     m_relayPath = path;
+    m_worker.clearHistory();
     emit relayPathChanged();
 }
 
@@ -144,6 +148,8 @@ void ViewCell::Play()
         return;
     if (m_playState == Stopped)
         startPlay();
+    else
+        resumeAfterHistory();
     m_stepPending = false;
     m_needAnchor = true;
     m_worker.setClock(PlayClock());
@@ -169,7 +175,10 @@ void ViewCell::Stop()
 {
     m_timer.stop();
     m_stepPending = false;
+    m_backSteps = 0;
+    m_resumeAfter = false;
     m_worker.stop();
+    m_worker.clearHistory();
     setPlayState(Stopped);
 }
 
@@ -177,9 +186,38 @@ void ViewCell::NextFrame()
 {
     if (m_playState == Stopped)
         startPlay();
+    else
+        resumeAfterHistory();
     m_timer.stop();
     m_worker.setClock(PlayClock());
     m_stepPending = true;
+    setPlayState(Paused);
+    step();
+}
+
+void ViewCell::PreviousFrame()
+{
+    // The frame before may be one a step back decoded already.
+    DecodedFrame kept;
+    if (m_backSteps == 0 && m_playState != Stopped && m_worker.frameBefore(m_cameraTime, &kept)) {
+        m_timer.stop();
+        m_stepPending = false;
+        m_resumeAfter = true;
+        m_resumeAfterMs = kept.cameraMs;
+        setPlayState(Paused);
+        present(std::move(kept));
+        return;
+    }
+    // Steps back while one is under way count from the same frame.
+    const qint64 from = m_backSteps > 0 ? m_backFromMs : m_cameraTime;
+    const int steps = std::min(m_backSteps + 1, MaxBackSteps);
+    m_timer.stop();
+    startPlay(steps, from);
+    m_worker.setClock(PlayClock());
+    m_backSteps = steps;
+    m_backFromMs = from;
+    m_stepPending = true;
+    m_needAnchor = true;
     setPlayState(Paused);
     step();
 }
@@ -201,13 +239,24 @@ void ViewCell::setVideoSurface(QAbstractVideoSurface *surface)
         presentToSurface(m_lastFrame);
 }
 
-void ViewCell::startPlay()
+void ViewCell::resumeAfterHistory()
 {
+    if (!m_resumeAfter)
+        return;
+    // The first frame after the one shown, as a step back would go on.
+    startPlay(0, m_resumeAfterMs + 1);
+}
+
+void ViewCell::startPlay(int framesBefore, qint64 fromMs)
+{
+    m_backSteps = 0;
+    m_resumeAfter = false;
     PlaybackPlan plan;
     plan.entries = readRecordingStore(m_relayPath);
     if (plan.entries.isEmpty())
         qWarning().noquote() << "ViewCell: no recordings listed under" << m_relayPath;
-    plan.startMs = qint64(std::floor(m_startTimestamp));
+    plan.startMs = fromMs != FromStart ? fromMs : qint64(std::floor(m_startTimestamp));
+    plan.framesBefore = framesBefore;
     if (m_endTimestamp > 0)
         plan.endMs = qint64(std::floor(m_endTimestamp));
     m_worker.start(std::move(plan));
@@ -335,6 +384,7 @@ void ViewCell::finish()
 
 void ViewCell::present(DecodedFrame &&frame)
 {
+    m_backSteps = 0;
     m_lastPresentWallMs = nowMs();
     m_lastFrame = frame.frame;
     if (frame.cameraMs != m_cameraTime) {

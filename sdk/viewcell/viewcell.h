@@ -21,6 +21,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <limits>
 
 namespace viewcell {
 
@@ -63,6 +64,11 @@ public:
     Q_INVOKABLE void Stop();
     // Pauses and shows the next frame (the first of a new play when stopped).
     Q_INVOKABLE void NextFrame();
+    // Pauses and shows the frame before the one shown (the one before a gap
+    // where the shown one begins a file), decoded from the key frame before
+    // it; play and steps go on from there. Steps made before the frame shows
+    // add up. At the first frame it shows that frame again.
+    Q_INVOKABLE void PreviousFrame();
 
     QString cameraID() const { return m_cameraID; }
     void setCameraID(const QString &id);
@@ -122,7 +128,12 @@ signals:
     void oneFramePresented(double cameraTime, double recordingTime, double streamingTime);
 
 private:
-    void startPlay();
+    // From startTimestamp, or from fromMs when given (a step back: framesBefore
+    // frames before it).
+    static constexpr qint64 FromStart = std::numeric_limits<qint64>::min();
+    void startPlay(int framesBefore = 0, qint64 fromMs = FromStart);
+    // Restarts decoding after the frame shown from the history, if one was.
+    void resumeAfterHistory();
     void setPlayState(PlayState state);
     void onFramesReady();
     void advance();
@@ -152,6 +163,15 @@ private:
     PlayState m_playState = Stopped;
     qint64 m_cameraTime = 0;
     bool m_stepPending = false;
+    // A step back under way: the frame it steps back from, and how many
+    // frames back it goes.
+    int m_backSteps = 0;
+    qint64 m_backFromMs = 0;
+    // A step back shown from the decoder's history: the decoder still
+    // stands where it was, so play and forward steps first restart it after
+    // this frame.
+    bool m_resumeAfter = false;
+    qint64 m_resumeAfterMs = 0;
     bool m_needAnchor = true;
     qint64 m_anchorCameraMs = 0;
     double m_anchorWallMs = 0;

@@ -285,4 +285,31 @@ TestCase {
         });
         compare(StoreProvider.videoTitle, "clip.mp4");
     }
+
+    // A frame step pauses where the video is and steps the cell; at the end
+    // (stopped) only back.
+    function test_frameStep_data() {
+        return [
+            { tag: "next while paused", from: "Paused", ops: "next", calls: ["NextFrame"],
+              status: "Paused" },
+            { tag: "previous while paused", from: "Paused", ops: "previous", calls: ["PreviousFrame"],
+              status: "Paused" },
+            { tag: "next while playing", from: "Playing", ops: "next", calls: ["Pause", "NextFrame"],
+              status: "Paused" },
+            { tag: "previous at the end", from: "Stopped", ops: "previous", calls: ["PreviousFrame"],
+              status: "Paused" },
+            { tag: "next at the end", from: "Stopped", ops: "next", calls: [], status: "Stopped" }
+        ];
+    }
+    function test_frameStep(data) {
+        showPaused(data.from === "Stopped" ? 10 : 3);
+        if (data.from === "Playing") {
+            Actions.playPauseVideo();
+            chain.cell.clearCalls();
+        }
+        compare(StoreProvider.videoStatus, data.from);
+        Actions.stepVideoFrame(data.ops);
+        compare(chain.cell.calls, data.calls);
+        compare(StoreProvider.videoStatus, data.status);
+    }
 }

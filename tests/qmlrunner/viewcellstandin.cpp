@@ -43,6 +43,12 @@ void ViewCellStandIn::NextFrame()
     record(QStringLiteral("NextFrame"));
 }
 
+void ViewCellStandIn::PreviousFrame()
+{
+    record(QStringLiteral("PreviousFrame"));
+    setPlayState(2);
+}
+
 void ViewCellStandIn::clearCalls()
 {
     m_calls.clear();

@@ -33,6 +33,7 @@ public:
     Q_INVOKABLE void Pause();
     Q_INVOKABLE void Stop();
     Q_INVOKABLE void NextFrame();
+    Q_INVOKABLE void PreviousFrame();
 
     Q_INVOKABLE void clearCalls();
     // A frame at `timestamp` reaches the screen.

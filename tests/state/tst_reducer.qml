@@ -231,7 +231,9 @@ TestCase {
             { tag: "inc", from: 0, ops: "inc", expected: 1 },
             { tag: "inc at 3", from: 3, ops: "inc", expected: 3 },
             { tag: "dec", from: 2, ops: "dec", expected: 1 },
-            { tag: "dec at 0", from: 0, ops: "dec", expected: 0 },
+            { tag: "dec below 1x", from: 0, ops: "dec", expected: -1 },
+            { tag: "dec at 1/4x", from: -2, ops: "dec", expected: -2 },
+            { tag: "inc from 1/4x", from: -2, ops: "inc", expected: -1 },
             { tag: "other ops", from: 2, ops: "up", expected: 2 }
         ];
     }

@@ -210,4 +210,196 @@ TestCase {
         compare(marksAt(quiet).length, 0);
         verify(view.disagreementMarks.length > 0, "the camera's unmatched counts keep theirs");
     }
+
+    // A second in which the camera counted one in and nothing else, with no
+    // other count within 3 s.
+    function lonelyInSecond() {
+        var records = StoreProvider.timelineRecords;
+        var counted = {};
+        for (var i = 0; i < records.length; i++) {
+            if (records[i]["in"] || records[i].out)
+                counted[records[i].seqNum] = records[i];
+        }
+        for (var s = 10; s < StoreProvider.videoTimelineSeqCount - 10; s++) {
+            var record = counted[s];
+            if (!record || record["in"] !== 1 || record.out !== 0)
+                continue;
+            var alone = true;
+            for (var d = -3; d <= 3 && alone; d++)
+                alone = d === 0 || !counted[s + d];
+            if (alone)
+                return s;
+        }
+        return -1;
+    }
+
+    function markPixelIsOrange(seqNum) {
+        mouseMove(program.window.contentItem, 10, 600);
+        waitForRendering(program.window.contentItem);
+        var image = grabImage(program.window.contentItem);
+        var centre = markCentre({ x: view.plotAreaWidth * seqNum / (StoreProvider.videoTimelineSeqCount - 1) });
+        var c = image.pixel(Math.floor(centre.x), Math.floor(centre.y));
+        return c.r > 0.8 && c.g < 0.5 && c.b < 0.4;
+    }
+
+    // A press a second after the camera's count matches it within the
+    // tolerance (1 s unless chosen otherwise): no mark on either second.
+    function test_4_latePressWithinTheTolerance() {
+        compare(StoreProvider.manualCounterStatus, "Running");
+        compare(StoreProvider.manualCounterTolerance, 1000);
+        var counted = lonelyInSecond();
+        verify(counted > 0, "a lone camera count");
+        seekTo(counted);
+        compare(marksAt(counted).length, 1, "unmatched so far");
+        verify(markPixelIsOrange(counted));
+
+        tryVerify(program.activate);
+        keyClick(Qt.Key_Right);
+        tryCompare(StoreProvider, "videoCurrentSeqNum", counted + 1, 20000);
+        keyClick(Qt.Key_Up);
+        compare(StoreProvider.manualCounterCurrentIn, 1);
+        compare(marksAt(counted).length, 0);
+        compare(marksAt(counted + 1).length, 0);
+        verify(!markPixelIsOrange(counted));
+        verify(!markPixelIsOrange(counted + 1));
+        compare(program.find("matchToleranceValue").children[0].text, "\u00b11 s");
+
+        // Same second only: both are marked.
+        mouseClick(program.find("matchToleranceDown"));
+        compare(StoreProvider.manualCounterTolerance, 0);
+        compare(marksAt(counted).length, 1);
+        compare(marksAt(counted + 1).length, 1);
+        verify(markPixelIsOrange(counted));
+        program.shot("timeline-tolerance-zero");
+        // The choice is kept for the next run (the settings store it a
+        // moment later).
+        wait(800);
+        var stored = Qt.createQmlObject("import Qt.labs.settings 1.0; Settings { category: 'Main';"
+                                        + " property int manualCounterTolerance: -1 }", testCase);
+        compare(stored.manualCounterTolerance, 0);
+        stored.destroy();
+        mouseClick(program.find("matchToleranceUp"));
+        compare(StoreProvider.manualCounterTolerance, 1000);
+        compare(marksAt(counted).length, 0);
+        compare(marksAt(counted + 1).length, 0);
+    }
+
+    function near(c, hex, tolerance) {
+        var e = [1, 3, 5].map(function (at) { return parseInt(hex.substr(at, 2), 16) / 255; });
+        return Math.abs(c.r - e[0]) <= tolerance && Math.abs(c.g - e[1]) <= tolerance
+                && Math.abs(c.b - e[2]) <= tolerance;
+    }
+
+    // The window's pixel at (x, y) of the plot band.
+    function bandPixel(image, x, y) {
+        var p = view.mapToItem(program.window.contentItem, view.plotAreaX + x, view.plotAreaY + y);
+        return image.pixel(Math.floor(p.x), Math.floor(p.y));
+    }
+
+    function grab() {
+        mouseMove(program.window.contentItem, 10, 600);
+        waitForRendering(program.window.contentItem);
+        wait(50);
+        return grabImage(program.window.contentItem);
+    }
+
+    // Clock labels along the band, the recordings' boundaries and the day
+    // change, the camera's out-counts behind their switch, and a mark's tool
+    // tip. The demo: 02:00:00 to 02:02:00 and 02:03:30 to 02:05:00 on 18 July,
+    // then 06:15:00 to 06:16:00 on 19 July (UTC).
+    function test_5_chartTellsTimeAndBothDirections() {
+        var labels = view.timeLabels;
+        compare(labels[0].text, "02:00:00");
+        var texts = labels.map(function (l) { return l.text; });
+        verify(texts.indexOf("02:03:30") > 0, "the second recording's start: " + texts);
+        verify(texts.indexOf("06:15:00") > 0, "the third recording's start: " + texts);
+        for (var i = 1; i < labels.length; i++)
+            verify(labels[i].x - labels[i - 1].x >= 70, "labels apart: " + texts);
+        var image = grab();
+        // Text of the first label, a little right of its line.
+        var ink = 0;
+        for (var x = 3; x < 40; x++) {
+            for (var y = 2; y < 11; y++) {
+                var c = bandPixel(image, labels[0].x + x, y);
+                if (c.r < 0.75)
+                    ink++;
+            }
+        }
+        verify(ink > 10, "the label is drawn: " + ink);
+
+        var lines = view.boundaries;
+        compare(lines.length, 2);
+        compare([lines[0].dayChange, lines[1].dayChange, lines[1].text], [false, true, "19 Jul"]);
+        // The dashed line between the two morning recordings, the solid one
+        // at the next day.
+        function columnHas(x, colour) {
+            for (var y = 20; y < 50; y++) {
+                for (var dx = -1; dx <= 1; dx++) {
+                    if (near(bandPixel(image, Math.round(x) + dx, y), colour, 0.1))
+                        return true;
+                }
+            }
+            return false;
+        }
+        verify(columnHas(lines[0].x, "#8E9BAB"), "recording boundary drawn");
+        verify(columnHas(lines[1].x, "#3C5676"), "day change drawn");
+        verify(!columnHas(lines[0].x + 8, "#8E9BAB"), "only there");
+        compare(program.find("dayLabel").text, "19 Jul");
+
+        // A second with out-counts and no in-count near it.
+        var records = StoreProvider.timelineRecords;
+        var out = null;
+        for (var r = 0; r < records.length && !out; r++) {
+            if (records[r].out > 0 && records[r]["in"] === 0
+                    && records.every(function (o) { return o["in"] === 0 || Math.abs(o.seqNum - records[r].seqNum) > 3; }))
+                out = records[r];
+        }
+        verify(out !== null, "a second of out-counts only");
+        var outX = view.plotAreaWidth * out.seqNum / (StoreProvider.videoTimelineSeqCount - 1);
+        function orangeInColumn(img) {
+            for (var y = 0; y < view.plotAreaHeight; y++) {
+                for (var dx = -1; dx <= 1; dx++) {
+                    if (near(bandPixel(img, Math.round(outX) + dx, y), "#E5A03B", 0.15))
+                        return true;
+                }
+            }
+            return false;
+        }
+        verify(!orangeInColumn(image), "no out series while switched off");
+        mouseClick(program.find("chartOutSwitch"));
+        compare(StoreProvider.preferenceChartOutVisible, true);
+        verify(view.chart.outSeries.visible);
+        image = grab();
+        verify(orangeInColumn(image), "the out series peaks at its second");
+        compare(program.find("inLabel").text, "(In/Out)");
+        // A refresh while they are shown keeps them.
+        Actions.selectRule(StoreProvider.currentRule);
+        verify(orangeInColumn(grab()), "still there after a refresh");
+        wait(300); // the switch's own animation
+        program.shot("timeline-chart-out");
+        mouseClick(program.find("chartOutSwitch"));
+        compare(StoreProvider.preferenceChartOutVisible, false);
+        verify(!orangeInColumn(grab()));
+
+        // A mark's tool tip: the second's clock time and both counts there.
+        var mark = isolatedMark(StoreProvider.videoCurrentSeqNum);
+        verify(mark !== null);
+        var camera = records.filter(function (o) { return o.seqNum === mark.seqNum; })[0];
+        seekTo(mark.seqNum);
+        var clock = StoreProvider.videoCurrentLocaleText.slice(0, 8);
+        var centre = markCentre(mark);
+        mouseMove(program.window.contentItem, centre.x, centre.y);
+        var tip = program.find("markToolTip");
+        tryCompare(tip, "visible", true, 5000);
+        var expected = clock;
+        var parts = [];
+        if (camera["in"] > 0)
+            parts.push("camera " + camera["in"] + " in, you 0 in");
+        if (camera.out > 0)
+            parts.push("camera " + camera.out + " out, you 0 out");
+        compare(tip.text, clock + " " + parts.join("; "));
+        wait(400); // the tool tip fades in
+        program.shot("timeline-mark-tooltip");
+        mouseMove(program.window.contentItem, 10, 600);
+    }
 }

@@ -105,4 +105,50 @@ TestCase {
         App.reducer(at(started, 12), { type: "incManualCounter", ops: "in" });
         compare(before, [5, 30]);
     }
+
+    // Reaction time: a press matches a camera count of the same direction
+    // within the tolerance; what stays unmatched is marked. The camera
+    // counted in at 5, and two in and one out at 30.
+    function test_reactionTolerance_data() {
+        return [
+            { tag: "a second late, 1 s", tolerance: 1000, presses: [[6, "in"]], expected: [30] },
+            { tag: "a second late, same second only", tolerance: 0, presses: [[6, "in"]], expected: [5, 6, 30] },
+            { tag: "two seconds late, 1 s", tolerance: 1000, presses: [[7, "in"]], expected: [5, 7, 30] },
+            { tag: "two seconds late, 2 s", tolerance: 2000, presses: [[7, "in"]], expected: [30] },
+            { tag: "a second early", tolerance: 1000, presses: [[4, "in"]], expected: [30] },
+            { tag: "the other direction", tolerance: 1000, presses: [[6, "out"]], expected: [5, 6, 30] },
+            { tag: "around a second of several", tolerance: 1000,
+              presses: [[29, "in"], [31, "in"], [31, "out"], [5, "in"]], expected: [] },
+            { tag: "one press for two counts", tolerance: 1000, presses: [[6, "in"], [30, "in"], [31, "out"]],
+              expected: [30] },
+            { tag: "one count for two presses", tolerance: 1000, presses: [[4, "in"], [6, "in"]],
+              expected: [6, 30] },
+            { tag: "the earliest partner first", tolerance: 1000,
+              presses: [[29, "in"], [30, "in"], [31, "in"], [31, "out"]], expected: [5, 31] }
+        ];
+    }
+    function test_reactionTolerance(data) {
+        var state = App.reducer(importedVideo(), { type: "setManualCounterTolerance", tolerance: data.tolerance });
+        state = App.reducer(state, { type: "startManualCounter" });
+        for (var i = 0; i < data.presses.length; i++) {
+            state = App.reducer(at(state, data.presses[i][0]), { type: "incManualCounter", ops: data.presses[i][1] });
+            // Each press matches only the stretch around its second again.
+            compare(state.manualCounterDisagreements, App.manualCounterDisagreements(state), "press " + i);
+        }
+        compare(state.manualCounterDisagreements, data.expected);
+    }
+
+    function test_changingTheToleranceMarksAgain() {
+        var state = App.reducer(importedVideo(), { type: "setManualCounterTolerance", tolerance: 0 });
+        state = App.reducer(state, { type: "startManualCounter" });
+        state = App.reducer(at(state, 7), { type: "incManualCounter", ops: "in" });
+        compare(state.manualCounterDisagreements, [5, 7, 30]);
+        state = App.reducer(state, { type: "setManualCounterTolerance", tolerance: 2000 });
+        compare(state.manualCounterTolerance, 2000);
+        compare(state.manualCounterDisagreements, [30]);
+        // Not a length of time: ignored.
+        var same = App.reducer(state, { type: "setManualCounterTolerance", tolerance: "soon" });
+        verify(same === state);
+        compare(App.reducer(state, { type: "setManualCounterTolerance", tolerance: -1000 }), state);
+    }
 }

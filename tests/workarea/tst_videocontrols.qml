@@ -121,7 +121,6 @@ TestCase {
         compare(speed.text, "4x");
         mouseClick(slower);
         mouseClick(slower);
-        mouseClick(slower);
         compare(speed.text, "1x");
 
         // Each of the three raising keys raises once; "-" lowers.

@@ -26,6 +26,8 @@ QtObject {
     }
     function changeVideoPlaySpeed(ops) { dispatch({ type: ActionTypes.changeVideoPlaySpeed, ops: ops }); }
     function playPauseVideo() { dispatch({ type: ActionTypes.playPauseVideo }); }
+    // One frame forward ("next") or back ("previous"), paused.
+    function stepVideoFrame(ops) { dispatch({ type: ActionTypes.stepVideoFrame, ops: ops }); }
     function toggleVideoControlOverlayVisible() {
         dispatch({ type: ActionTypes.toggleVideoControlOverlayVisible });
     }
@@ -34,6 +36,10 @@ QtObject {
         if (status)
             action.videoStatus = status;
         dispatch(action);
+    }
+    // Seek to an instant (ms) of the video.
+    function jumpToVideoPlayTimestamp(timestamp) {
+        dispatch({ type: ActionTypes.jumpToVideoPlayTime, videoPlayTimestamp: timestamp });
     }
     function jumpToVideoPlayTimeByOffset(offset) {
         dispatch({ type: ActionTypes.jumpToVideoPlayTimeByOffset, offset: offset });
@@ -47,6 +53,10 @@ QtObject {
     function showAboutDialog() { dispatch({ type: ActionTypes.showAboutDialog }); }
     function startManualCounter() { dispatch({ type: ActionTypes.startManualCounter }); }
     function incManualCounter(ops) { dispatch({ type: ActionTypes.incManualCounter, ops: ops }); }
+    // How far apart (ms) a manual and a camera count may lie and still match.
+    function setManualCounterTolerance(tolerance) {
+        dispatch({ type: ActionTypes.setManualCounterTolerance, tolerance: tolerance });
+    }
     function resetManualCounter() { dispatch({ type: ActionTypes.resetManualCounter }); }
     function exportCsv(state) { dispatch(_withOps(ActionTypes.exportCsv, state)); }
     function showHotkeyDialog(state) { dispatch(_withOps(ActionTypes.showHotkeyDialog, state)); }

@@ -30,3 +30,5 @@ var undoManualCounter = "undoManualCounter";
 var redoManualCounter = "redoManualCounter";
 var askToClearManualCounter = "askToClearManualCounter";
 var openExportFolder = "openExportFolder";
+var stepVideoFrame = "stepVideoFrame";
+var setManualCounterTolerance = "setManualCounterTolerance";

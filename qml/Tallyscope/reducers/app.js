@@ -3,6 +3,7 @@
 .import "timeline.js" as Timeline
 .import "objecthelpers.js" as ObjectHelpers
 .import "importedvideo.js" as ImportedVideo
+.import "disagreements.js" as Disagreements
 "use strict";
 
 // The application's one reducer: a pure function from the state and an
@@ -39,6 +40,7 @@ var initialState = {
     preferenceExclusiveAreaVisible: false,
     preferenceDirectionVisible: false,
     preferencePositionVisible: false,
+    preferenceChartOutVisible: false,
     currentRule: "",
     counterTotalIn: 0,
     counterTotalOut: 0,
@@ -55,6 +57,7 @@ var initialState = {
     manualCounterCurrentAccOut: 0,
     manualCounterTimelines: {},
     manualCounterDisagreements: [],
+    manualCounterTolerance: Disagreements.defaultTolerance,
     timelineRecords: []
 };
 
@@ -148,78 +151,50 @@ function refreshVideoCounter(state, timestamp) {
 // same value and the mirror is not rewritten. Never changed.
 var noDisagreements = [];
 
-// The sequence numbers, ascending, of the seconds at which the manual counts
-// of the current rule differ from the camera's, in or out; none unless a
-// validation runs. A walk over both timelines in second order: seconds
-// missing from one side count 0 there.
+// The sequence numbers, ascending, of the seconds holding a manual or a
+// camera count of the current rule that finds no partner of its direction
+// within the tolerance (Disagreements); none unless a validation runs.
 function manualCounterDisagreements(state) {
     if (state.manualCounterStatus !== "Running" || !has(state.manualCounterTimelines, state.currentRule))
         return noDisagreements;
     var camera = has(state.videoTimelines, state.currentRule)
             ? state.videoTimelines[state.currentRule].records : [];
     var manual = state.manualCounterTimelines[state.currentRule].records;
-    var seqNums = [];
-    var i = 0;
-    var j = 0;
-    while (i < camera.length || j < manual.length) {
-        var c = i < camera.length ? camera[i] : null;
-        var m = j < manual.length ? manual[j] : null;
-        if (c && m && c.timestamp === m.timestamp) {
-            if (c["in"] !== m["in"] || c.out !== m.out)
-                seqNums.push(c.seqNum);
-            i++;
-            j++;
-        } else if (c && (!m || c.timestamp < m.timestamp)) {
-            if (c["in"] !== 0 || c.out !== 0)
-                seqNums.push(c.seqNum);
-            i++;
-        } else {
-            if (m["in"] !== 0 || m.out !== 0)
-                seqNums.push(calcSeqNumber(state.videoSeqNumTable, m.timestamp));
-            j++;
-        }
-    }
+    var seqNums = Disagreements.unmatchedSeqNums(camera, manual, state.manualCounterTolerance,
+                                                 function (timestamp) {
+        return calcSeqNumber(state.videoSeqNumTable, timestamp);
+    });
     // With the ranges sorted by start, numbers grow with the seconds, even
     // where files overlap.
     return seqNums.length > 0 ? seqNums : noDisagreements;
 }
 
 // The list after the manual counts of one second changed, the rule and the
-// status as before: only that second's number can come or go. A press then
-// costs two searches instead of a walk over the whole video.
+// status as before: only the stretch of seconds within reach of it is
+// matched again, so a press stays cheap on a long video.
 function disagreementsAfterSecond(state, second) {
     if (state.manualCounterStatus !== "Running" || !has(state.manualCounterTimelines, state.currentRule))
         return noDisagreements;
-    var seqNum = calcSeqNumber(state.videoSeqNumTable, second);
-    if (seqNum < 0)
-        return manualCounterDisagreements(state);
     var camera = has(state.videoTimelines, state.currentRule)
             ? state.videoTimelines[state.currentRule].records : [];
     var manual = state.manualCounterTimelines[state.currentRule].records;
-    var c = binarySearch(camera, second, byTimestamp);
-    var m = binarySearch(manual, second, byTimestamp);
-    var differs = (c >= 0 ? camera[c]["in"] : 0) !== (m >= 0 ? manual[m]["in"] : 0)
-            || (c >= 0 ? camera[c].out : 0) !== (m >= 0 ? manual[m].out : 0);
+    var list = Disagreements.afterSecondChanged(state.manualCounterDisagreements, camera, manual, second,
+                                                state.manualCounterTolerance, function (timestamp) {
+        return calcSeqNumber(state.videoSeqNumTable, timestamp);
+    });
+    if (list === null)
+        return manualCounterDisagreements(state);
+    return list.length > 0 ? list : noDisagreements;
+}
 
-    var list = state.manualCounterDisagreements;
-    var low = 0;
-    var high = list.length;
-    while (low < high) {
-        var mid = (low + high) >> 1;
-        if (list[mid] < seqNum)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    var listed = low < list.length && list[low] === seqNum;
-    if (differs === listed)
-        return list;
-    var changed = list.slice();
-    if (differs)
-        changed.splice(low, 0, seqNum);
-    else
-        changed.splice(low, 1);
-    return changed.length > 0 ? changed : noDisagreements;
+// How far apart a manual and a camera count may lie and still match (ms).
+function setManualCounterTolerance(state, action) {
+    var tolerance = Number(action.tolerance);
+    if (!(tolerance >= 0))
+        return state;
+    var next = assign({}, state, { manualCounterTolerance: tolerance });
+    next.manualCounterDisagreements = manualCounterDisagreements(next);
+    return next;
 }
 
 // `changedSecond`: the one second whose manual counts changed, when only one
@@ -364,14 +339,24 @@ function playPauseVideo(state) {
     return assign({}, state, updates);
 }
 
-// The level is an exponent of two: 0..3 is 1x..8x.
+// A frame step pauses the video where it is (the video stage steps the cell).
+function stepVideoFrame(state) {
+    if (state.videoStatus === "Null")
+        return state;
+    return assign({}, state, { videoStatus: "Paused" });
+}
+
+// The level is an exponent of two: -2..3 is 1/4x..8x.
+var slowestPlaySpeed = -2;
+var fastestPlaySpeed = 3;
+
 function changeVideoPlaySpeed(state, action) {
     var speed = state.videoPlaySpeed;
     if (action.ops === "inc")
         speed += 1;
     else if (action.ops === "dec")
         speed -= 1;
-    return assign({}, state, { videoPlaySpeed: clamp(speed, 0, 3) });
+    return assign({}, state, { videoPlaySpeed: clamp(speed, slowestPlaySpeed, fastestPlaySpeed) });
 }
 
 function toggleVideoControlOverlayVisible(state) {
@@ -474,7 +459,8 @@ var preferenceKeys = [
     "preferenceObjectHeightVisible",
     "preferenceExclusiveAreaVisible",
     "preferenceDirectionVisible",
-    "preferencePositionVisible"
+    "preferencePositionVisible",
+    "preferenceChartOutVisible"
 ];
 
 function setVideoPreference(state, action) {
@@ -496,6 +482,7 @@ function dialogReducer(key) {
 var cases = {
     importVideoFiles: importVideoFiles,
     playPauseVideo: playPauseVideo,
+    stepVideoFrame: stepVideoFrame,
     changeVideoPlaySpeed: changeVideoPlaySpeed,
     toggleVideoControlOverlayVisible: toggleVideoControlOverlayVisible,
     setVideoCurrentTimestamp: setVideoCurrentTimestamp,
@@ -508,7 +495,8 @@ var cases = {
     showHotkeyDialog: dialogReducer("hotkeyDialog"),
     abortManualCounter: abortManualCounter,
     clearManualCounter: clearManualCounter,
-    restoreManualCounter: restoreManualCounter
+    restoreManualCounter: restoreManualCounter,
+    setManualCounterTolerance: setManualCounterTolerance
 };
 
 function reducer(state, action) {

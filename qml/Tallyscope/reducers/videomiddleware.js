@@ -93,6 +93,19 @@ function create(provider, ObjectStore, settings) {
                     callCell("Pause");
             }
 
+            // One frame forward or back, paused; at the end only back.
+            function stepFrame(action) {
+                var status = state().videoStatus;
+                if (status === "Null" || state().videoLoading)
+                    return;
+                if (status === "Stopped" && action.ops !== "previous")
+                    return;
+                if (status === "Playing")
+                    playPause();
+                next(action);
+                callCell(action.ops === "previous" ? "PreviousFrame" : "NextFrame");
+            }
+
             function seek(request) {
                 // The request's own fields win; the overlay hides unless it
                 // says otherwise.
@@ -214,6 +227,9 @@ function create(provider, ObjectStore, settings) {
                     break;
                 case ActionTypes.jumpToVideoPlayTime:
                     seek(action);
+                    break;
+                case ActionTypes.stepVideoFrame:
+                    stepFrame(action);
                     break;
                 case ActionTypes.jumpToVideoPlayTimeByOffset:
                     playTimeQueue.step(action.offset, state, seek);

@@ -27,6 +27,8 @@ QtObject {
     property string videoJsonRules: ""
     property var videoJsonRuleList: []
     property int videoTimelineSeqCount: 0
+    // The play sequence's ranges, for the chart's clock labels.
+    property var videoSeqNumTable: ({ seqCount: 0, ranges: [] })
     property bool videoControlOverlayVisible: false
     property bool videoLoading: false
     property int videoImportFileCount: 0
@@ -39,6 +41,8 @@ QtObject {
     property bool preferenceExclusiveAreaVisible: false
     property bool preferenceDirectionVisible: false
     property bool preferencePositionVisible: false
+    // The chart shows the camera's out-counts beside its in-counts.
+    property bool preferenceChartOutVisible: false
 
     property string currentRule: ""
 
@@ -62,6 +66,10 @@ QtObject {
     property var manualCounterDisagreements: []
     // The camera's accuracy over the seconds validated so far.
     property double manualCounterAccuracy: 0
+    // The manual counts per rule, for the marks' tool tips.
+    property var manualCounterTimelines: ({})
+    // How far apart (ms) a manual and a camera count may lie and still match.
+    property int manualCounterTolerance: 1000
 
     property var timelineRecords: []
     property var hotkeyDialog: ({})

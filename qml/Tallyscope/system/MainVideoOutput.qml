@@ -83,4 +83,14 @@ Rectangle {
         showExclusiveArea: StoreProvider.preferenceExclusiveAreaVisible
         showSummary: false
     }
+
+    // The camera's counts of the chosen rule, flashed on its line.
+    CameraCountCue {
+        id: countCue
+        objectName: "cameraCountCue"
+        anchors.fill: viewport
+        visible: canvas.visible
+        ruleShapes: canvas.ruleShapes
+        ruleName: canvas.showAnalyticRules
+    }
 }

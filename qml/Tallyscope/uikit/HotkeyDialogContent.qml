@@ -57,12 +57,29 @@ Rectangle {
         color: "#FFCDCFD1"
     }
 
-    NormalText {
-        objectName: "hotkeyCameraCountLine"
+    // The keys without pictures, in one line under the grid.
+    Row {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: grid.bottom
         anchors.topMargin: 6
-        color: "#FF828795"
-        text: "Ctrl+Left / Ctrl+Right: previous / next camera count"
+        spacing: 28
+
+        NormalText {
+            objectName: "hotkeyCameraCountLine"
+            color: "#FF828795"
+            text: "Ctrl+Left / Ctrl+Right: previous / next camera count"
+        }
+
+        NormalText {
+            objectName: "hotkeyFrameStepLine"
+            color: "#FF828795"
+            text: "Comma / Period: previous / next frame"
+        }
+
+        NormalText {
+            objectName: "hotkeyGoToTimeLine"
+            color: "#FF828795"
+            text: "Ctrl+G: go to a time"
+        }
     }
 }

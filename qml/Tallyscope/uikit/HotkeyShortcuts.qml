@@ -94,6 +94,18 @@ Item {
         onTriggered: Actions.jumpToVideoPlayTimeByOffset(3000)
     }
 
+    // One frame back and forward, as common players do.
+    Controls1.Action {
+        shortcut: ","
+        enabled: shortcuts.videoLoaded
+        onTriggered: Actions.stepVideoFrame("previous")
+    }
+    Controls1.Action {
+        shortcut: "."
+        enabled: shortcuts.videoLoaded
+        onTriggered: Actions.stepVideoFrame("next")
+    }
+
     // Between the seconds in which the camera counted on the current rule.
     Controls1.Action {
         shortcut: "ctrl+left"

@@ -20,7 +20,9 @@ Item {
     NormalText {
         objectName: "speedText"
         anchors.centerIn: parent
-        text: Math.pow(2, StoreProvider.videoPlaySpeed) + "x"
+        // Below 1x as a fraction: "1/2x", "1/4x".
+        text: (StoreProvider.videoPlaySpeed < 0 ? "1/" + Math.pow(2, -StoreProvider.videoPlaySpeed)
+                                                : Math.pow(2, StoreProvider.videoPlaySpeed)) + "x"
         color: "#FF3C5676"
     }
 

@@ -2,8 +2,9 @@ import QtQuick 2.9
 import Tallyscope.store 1.0
 import Tallyscope.actions 1.0
 
-// The bar under the video: the time range, play/pause with the speed, the
-// jumps between the camera's counts and the display-switch button.
+// The bar under the video: the time range, play/pause with the speed, where
+// the video is, the jumps between the camera's counts and the display-switch
+// button.
 Item {
     id: toolBar
     // False while a dialog is open: play/pause leaves its key alone.
@@ -33,6 +34,15 @@ Item {
             id: speedControl
             objectName: "speedControl"
         }
+    }
+
+    // Where the video is, right of the play controls.
+    VideoTimeReadout {
+        id: timeReadout
+        keysEnabled: toolBar.keysEnabled
+        anchors.left: parent.horizontalCenter
+        anchors.leftMargin: 75
+        anchors.verticalCenter: parent.verticalCenter
     }
 
     CountJumper {
