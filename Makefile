@@ -3,7 +3,7 @@ BUILD ?= build
 SAMPLES ?= samples
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build samples run run-command test clean
+.PHONY: all setup configure build samples run run-command package test clean
 
 all: build
 
@@ -41,6 +41,10 @@ run: $(RUN_NEEDS)
 # exactly as `make run` does.
 run-command:
 	@printf '%s\n' '$(subst ','\'',$(RUN_COMMAND))'
+
+# The Debian package, made by CPack into $(BUILD)/.
+package: build
+	@cmake --build $(BUILD) --target package
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

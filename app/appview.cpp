@@ -1,5 +1,6 @@
 #include "appview.h"
 
+#include "commandline.h"
 #include "frametimelog.h"
 #include "startup.h"
 
@@ -20,7 +21,7 @@ void AppView::start()
     Startup::stampVersion(&m_engine);
     FrameTimeLog::attachIfRequested(this);
 
-    const QStringList files = Startup::commandLineFiles(QCoreApplication::arguments().mid(1));
+    const QStringList files = Startup::commandLineFiles(CommandLine::recordings(QCoreApplication::arguments()));
     if (!files.isEmpty() && !m_engine.rootObjects().isEmpty())
         m_engine.rootObjects().constFirst()->setProperty("startupFiles", files);
     qDebug() << "Loaded";

@@ -15,6 +15,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg libsimdjson-dev
   fonts-roboto xvfb xauth libgl1-mesa-dri imagemagick libqt5svg5 xdotool desktop-file-utils
   python3 fonts-dejavu-core
+  dpkg-dev file lintian appstream help2man librsvg2-bin
 )
 
 as_root() {
