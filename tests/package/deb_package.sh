@@ -81,6 +81,13 @@ else
     bash "$work/installed_package.sh" "$work" "$deb" "$first" "$root" "$build"
 fi
 [ $? -eq 0 ] || fail=1
+# Where the build folder is still there (a developer's machine), the
+# installed program keeps to its own files all the same.
+if [ $fail -eq 0 ] && [ -e "$work/run-program.sh" ]; then
+    echo "again beside the source and build folders"
+    HOME=$work/home TMPDIR=$work/tmp bash "$work/xvfb-test.sh" bash "$work/run-program.sh" \
+        "$work" /usr/bin/countproof "$first" "$root" "$build" || fail=1
+fi
 if [ -n "${COUNTPROOF_SHOT_DIR:-}" ] && [ -f "$work/installed-program.png" ]; then
     mkdir -p "$COUNTPROOF_SHOT_DIR" && cp "$work/installed-program.png" "$COUNTPROOF_SHOT_DIR/"
 fi
