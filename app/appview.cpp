@@ -1,5 +1,6 @@
 #include "appview.h"
 
+#include "commandline.h"
 #include "frametimelog.h"
 #include "startup.h"
 
@@ -21,8 +22,8 @@ void AppView::start()
     FrameTimeLog::attachIfRequested(this);
 
     // Names whose bytes do not decode are reached through links.
-    const QStringList arguments =
-        m_rawNameLinks.openableArguments(QCoreApplication::arguments().mid(1), rawCommandLine());
+    const QStringList arguments = m_rawNameLinks.openableArguments(
+        CommandLine::recordings(QCoreApplication::arguments()), rawCommandLine());
     const QStringList files = Startup::commandLineFiles(arguments);
     if (!files.isEmpty() && !m_engine.rootObjects().isEmpty())
         m_engine.rootObjects().constFirst()->setProperty("startupFiles", files);

@@ -27,6 +27,7 @@ void prepareProcess()
     QCoreApplication::setOrganizationName("Arvelo");
     QCoreApplication::setOrganizationDomain("arvelo.example");
     QCoreApplication::setApplicationName("Countproof");
+    QCoreApplication::setApplicationVersion(QStringLiteral(COUNTPROOF_VERSION));
     QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, true);
 }
 
@@ -76,12 +77,15 @@ bool isSoftwareRasterizer(const QString &renderer)
 
 QString pluginFolder()
 {
-    // The build machine's folder; an installed program that runs where that
-    // folder is gone takes the copy installed beside it.
+    // An installed program takes the copy installed beside it, even where
+    // the build folder it was made in still exists; the program in the build
+    // folder has none beside it and takes the build's.
     const QString built = QStringLiteral(COUNTPROOF_PLUGIN_DIR);
-    if (QFileInfo(built).isDir() || !QCoreApplication::instance())
+    if (!QCoreApplication::instance())
         return built;
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../lib/countproof/plugins"));
+    const QString installed = QDir(QCoreApplication::applicationDirPath())
+                                  .absoluteFilePath(QStringLiteral("../lib/countproof/plugins"));
+    return QFileInfo(installed).isDir() ? installed : built;
 }
 
 void addLibraryPaths()

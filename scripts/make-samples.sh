@@ -3,11 +3,13 @@
 # two recordings of one morning with a gap between them, and a third on the
 # next day. Each comes with its ground truth (Second,In,Out) beside it.
 # "short" makes the same set a fifth as long, for tests that play it through.
-#   usage: scripts/make-samples.sh <countproof-samplegen> <folder> [short]
+# With --list instead of a generator it makes nothing and prints the
+# recordings' paths, one a line, in the order they were recorded.
+#   usage: scripts/make-samples.sh <countproof-samplegen>|--list <folder> [short]
 set -eu
 
 if [ $# -lt 2 ] || [ $# -gt 3 ] || { [ $# -eq 3 ] && [ "$3" != short ]; }; then
-    echo "usage: $0 <countproof-samplegen> <folder> [short]" >&2
+    echo "usage: $0 <countproof-samplegen>|--list <folder> [short]" >&2
     exit 2
 fi
 generator=$1
@@ -20,11 +22,16 @@ if [ $# -eq 3 ]; then
     people_scale=4
 fi
 
-mkdir -p "$folder"
+[ "$generator" = --list ] || mkdir -p "$folder"
 
+# Listed in the order they were recorded.
 make_sample() {
     name=$1
     shift
+    if [ "$generator" = --list ]; then
+        printf '%s\n' "$folder/$name"
+        return 0
+    fi
     if [ -f "$folder/$name" ]; then
         return 0
     fi

@@ -18,6 +18,8 @@ packages=(
   # recordings written by other muxers, for the reader's tests
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
   gstreamer1.0-plugins-bad gstreamer1.0-libav
+  # packaging: the .deb, its checks and its manual page
+  dpkg-dev file lintian appstream help2man librsvg2-bin
 )
 
 as_root() {

@@ -12,6 +12,7 @@ clearly nearer than the next reads as "-" (unknown).
                                       camera in, camera out, manual in, out
   screen.py dialog TEXT...            which TEXT the small dialog's title is
   screen.py title TEXT...             which TEXT the window's title bar shows
+  screen.py selector TEXT...          which TEXT the rule selector shows
   screen.py needle SEQCOUNT [ORIGIN]  the play position's sequence number;
                                       without ORIGIN, the needle's x (ORIGIN
                                       is that x at sequence number 0)
@@ -219,6 +220,14 @@ def read_window_title(candidates):
                      (0x30, 0x7F, 0xC6), candidates)
 
 
+# The rule selector, 300 x 30 right of the import button, shows its text in
+# 13 px regular "#3C5676" on "#E6ECF5" (enabled, not hovered), 10 px in from
+# its left edge; its triangle sits at the right end.
+def read_selector(candidates):
+    return read_text(grab(444, 52, 270, 26), "Roboto-Regular.ttf", 13, "#3C5676",
+                     (0xE6, 0xEC, 0xF5), candidates)
+
+
 # The timeline's needle is a 2 px line of "#1A1F21" across the chart's plot
 # band; the band's right end is the chart's grey axis line.
 BAND_Y = 700
@@ -266,6 +275,8 @@ def main(argv):
         print(read_dialog_title(argv[2:]))
     elif command == "title":
         print(read_window_title(argv[2:]))
+    elif command == "selector":
+        print(read_selector(argv[2:]))
     elif command == "needle":
         origin = int(argv[3]) if len(argv) > 3 else None
         print(read_needle(int(argv[2]), origin))

@@ -4,7 +4,7 @@ import Tallyscope.actions 1.0
 
 // The video area: a click anywhere on the video plays or pauses; the content
 // container takes the video output and the loading spinner; the display
-// switches open at the bottom right.
+// switches open at the bottom right. Without a video it says what to do.
 Rectangle {
     id: panel
     default property alias content: contentContainer.data
@@ -28,6 +28,10 @@ Rectangle {
     Item {
         id: contentContainer
         anchors.fill: parent
+    }
+
+    VideoEmptyHint {
+        anchors.centerIn: parent
     }
 
     VideoControlOverlay {
