@@ -45,7 +45,8 @@ QString localDateTime(qint64 ms)
 
 } // namespace
 
-VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
+VideoImporter::Reply VideoImporter::processVideoFile(const QString &path,
+                                                     const std::function<bool()> &canceled)
 {
     Reply reply;
     reply.fileName = Shell::basename(path);
@@ -77,6 +78,12 @@ VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
     MediaPacket *packet = nullptr;
     int32_t status = 0;
     while ((status = reader->readPacket(&packet)) == 0) {
+        // A canceled import drops the file at once; its record is discarded.
+        if (canceled && canceled()) {
+            reply.error = true;
+            reader->release();
+            return reply;
+        }
         if (!packet)
             continue;
         ++frameCount;

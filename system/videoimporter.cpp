@@ -11,11 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureInterface>
-#include <QFutureWatcher>
+#include <QPointer>
+#include <QRunnable>
 #include <QLocale>
 #include <QQmlEngine>
 #include <QStandardPaths>
-#include <QtConcurrent>
 
 #include <functional>
 #include <memory>
@@ -135,84 +135,160 @@ VideoImporter::VideoImporter(QObject *parent)
           QStandardPaths::standardLocations(QStandardPaths::TempLocation).value(0),
           QStringLiteral("recording")))
 {
+    // Sized as the global pool is, which is where the jobs ran before.
+    m_pool.setMaxThreadCount(QThreadPool::globalInstance()->maxThreadCount());
+}
+
+VideoImporter::~VideoImporter()
+{
+    cancelImports();
+    m_pool.clear();
+    m_pool.waitForDone();
+    // Jobs that were dropped never report; their futures end here.
+    for (QFutureInterface<Reply> &running : m_imports) {
+        if (!running.isFinished())
+            running.reportFinished();
+    }
+}
+
+void VideoImporter::cancelImports()
+{
+    QList<QFutureInterface<Reply>> running;
+    for (QFutureInterface<Reply> &import : m_imports) {
+        if (import.isFinished())
+            continue;
+        import.cancel();
+        running.append(import);
+    }
+    m_imports = running;
 }
 
 QFuture<VideoImporter::Reply> VideoImporter::import(const QString &media)
 {
+    cancelImports();
+    QFutureInterface<Reply> task;
+    task.reportStarted();
+    m_imports.append(task);
     const QString recordingPath = m_recordingPath;
-    return QtConcurrent::run([recordingPath, media]() {
-        Reply reply = processVideoFile(media);
-        if (reply.error)
-            return reply;
-        reply.relayPath = recordingPath;
-        if (!replaceStore(recordingPath, [&](const QString &folder) {
-                return writeIndex(folder, media, 1, reply);
-            }))
-            reply.error = true;
-        return reply;
-    });
+    m_pool.start(QRunnable::create([task, recordingPath, media]() mutable {
+        const auto canceled = [task]() { return task.isCanceled(); };
+        Reply reply;
+        if (!canceled()) {
+            reply = processVideoFile(media, canceled);
+            if (!reply.error && !canceled()) {
+                reply.relayPath = recordingPath;
+                if (!replaceStore(recordingPath, [&](const QString &folder) {
+                        return writeIndex(folder, media, 1, reply);
+                    }))
+                    reply.error = true;
+            }
+        }
+        if (!canceled())
+            task.reportResult(reply);
+        task.reportFinished();
+    }));
+    return task.future();
 }
+
+namespace {
+
+// One import of a list of files: the jobs' records and how many jobs have
+// not ended yet. Each job writes only its own record.
+struct Batch
+{
+    QFutureInterface<VideoImporter::Reply> future;
+    QStringList mediaList;
+    QVector<VideoImporter::Reply> replies;
+    QAtomicInt remaining;
+    QAtomicInt done;
+};
+
+// The end of a batch, on the importer's thread: the store written from the
+// records, which the future then reports. A canceled batch writes nothing.
+void finishBatch(Batch &batch, const QString &recordingPath)
+{
+    if (batch.future.isCanceled()) {
+        batch.future.reportFinished();
+        return;
+    }
+    QList<VideoImporter::Reply> replies = batch.replies.toList();
+    const QStringList &mediaList = batch.mediaList;
+    // A batch with a failed file is refused as a whole, so the store keeps
+    // listing the video the user still has.
+    bool refused = false;
+    for (VideoImporter::Reply &reply : replies) {
+        reply.relayPath = recordingPath;
+        refused = refused || reply.error;
+    }
+    if (!refused) {
+        const bool replaced = replaceStore(recordingPath, [&](const QString &folder) {
+            bool written = true;
+            for (int i = 0; i < mediaList.size(); ++i) {
+                if (!writeIndex(folder, mediaList.at(i), i, replies.at(i))) {
+                    replies[i].error = true;
+                    written = false;
+                }
+            }
+            return written;
+        });
+        // A store that could not be moved in fails the batch.
+        if (!replaced) {
+            for (VideoImporter::Reply &reply : replies)
+                reply.error = true;
+        }
+    }
+    batch.future.reportResults(replies.toVector(), 0, replies.size());
+    batch.future.reportFinished();
+}
+
+} // namespace
 
 QFuture<VideoImporter::Reply> VideoImporter::importVideoFiles(const QStringList &mediaList)
 {
-    // The future handed out is ours, not the mapped one: it must not finish
-    // before the store is written.
-    QFutureInterface<Reply> batch;
-    batch.reportStarted();
-    batch.setProgressRange(0, mediaList.size());
-    batch.setProgressValue(0);
+    // The newest import wins: an older one must neither finish on screen
+    // nor write the store.
+    cancelImports();
 
-    auto done = std::make_shared<QAtomicInt>(0);
-    const std::function<Reply(const QString &)> job = [batch, done](const QString &media) {
-        const Reply reply = processVideoFile(media);
-        // The interface locks itself; pool threads may report at once.
-        QFutureInterface<Reply>(batch).setProgressValue(done->fetchAndAddOrdered(1) + 1);
-        return reply;
-    };
-    const QFuture<Reply> jobs = QtConcurrent::mapped(mediaList, job);
+    // The future handed out is ours: it must not finish before the store is
+    // written.
+    auto batch = std::make_shared<Batch>();
+    batch->mediaList = mediaList;
+    batch->replies.resize(mediaList.size());
+    batch->remaining.storeRelease(mediaList.size());
+    batch->future.reportStarted();
+    batch->future.setProgressRange(0, mediaList.size());
+    batch->future.setProgressValue(0);
+    m_imports.append(batch->future);
 
-    // The continuation runs where the watcher lives: on this thread.
-    auto *watcher = new QFutureWatcher<Reply>();
     const QString recordingPath = m_recordingPath;
-    connect(watcher, &QFutureWatcher<Reply>::finished, watcher,
-            [watcher, batch, mediaList, recordingPath]() mutable {
-                QList<Reply> replies = watcher->future().results();
-                while (replies.size() < mediaList.size()) {  // only if jobs were canceled
-                    Reply missing;
-                    missing.error = true;
-                    missing.fileName = Shell::basename(mediaList.at(replies.size()));
-                    replies.append(missing);
-                }
-                // A batch with a failed file is refused as a whole, so the
-                // store keeps listing the video the user still has.
-                bool refused = false;
-                for (Reply &reply : replies) {
-                    reply.relayPath = recordingPath;
-                    refused = refused || reply.error;
-                }
-                if (!refused) {
-                    const bool replaced = replaceStore(recordingPath, [&](const QString &folder) {
-                        bool written = true;
-                        for (int i = 0; i < mediaList.size(); ++i) {
-                            if (!writeIndex(folder, mediaList.at(i), i, replies.at(i))) {
-                                replies[i].error = true;
-                                written = false;
-                            }
-                        }
-                        return written;
-                    });
-                    // A store that could not be moved in fails the batch.
-                    if (!replaced) {
-                        for (Reply &reply : replies)
-                            reply.error = true;
-                    }
-                }
-                batch.reportResults(replies.toVector(), 0, replies.size());
-                batch.reportFinished();
-                watcher->deleteLater();
-            });
-    watcher->setFuture(jobs);
-    return batch.future();
+    // Queued to this object: once it is gone (the program ends) no batch
+    // writes the store any more.
+    QPointer<VideoImporter> importer(this);
+    const auto finish = [importer, batch, recordingPath]() {
+        if (importer)
+            QMetaObject::invokeMethod(importer.data(),
+                                      [batch, recordingPath]() { finishBatch(*batch, recordingPath); },
+                                      Qt::QueuedConnection);
+    };
+    if (mediaList.isEmpty()) {
+        finish();
+        return batch->future.future();
+    }
+    for (int i = 0; i < mediaList.size(); ++i) {
+        m_pool.start(QRunnable::create([batch, i, finish]() {
+            QFutureInterface<Reply> &future = batch->future;
+            // A canceled batch drops the jobs that have not started.
+            if (!future.isCanceled()) {
+                batch->replies[i] = processVideoFile(batch->mediaList.at(i),
+                                                     [&future]() { return future.isCanceled(); });
+                // The interface locks itself; pool threads may report at once.
+                future.setProgressValue(batch->done.fetchAndAddOrdered(1) + 1);
+            }
+            if (!batch->remaining.deref())
+                finish();
+        }));
+    }
+    return batch->future.future();
 }
 
 QString VideoImporter::formatDateTime(qint64 timestamp)
