@@ -1,5 +1,6 @@
 #include "videoimporter.h"
 
+#include "importfailure.h"
 #include "qmltypes.h"
 #include "quickfuture.h"
 #include "recordingindex.h"
@@ -118,6 +119,7 @@ QVariantMap replyToMap(const VideoImporter::Reply &reply)
         {QStringLiteral("jsonRules"), reply.jsonRules},
         {QStringLiteral("relayPath"), reply.relayPath},
         {QStringLiteral("timelines"), timelines},
+        {QStringLiteral("failure"), reply.failure},
     };
 }
 
@@ -179,8 +181,10 @@ QFuture<VideoImporter::Reply> VideoImporter::import(const QString &media)
                 reply.relayPath = recordingPath;
                 if (!replaceStore(recordingPath, [&](const QString &folder) {
                         return writeIndex(folder, media, 1, reply);
-                    }))
+                    })) {
                     reply.error = true;
+                    reply.failure = QString::fromLatin1(ImportFailure::NotStored);
+                }
             }
         }
         if (!canceled())
@@ -226,6 +230,7 @@ void finishBatch(Batch &batch, const QString &recordingPath)
             for (int i = 0; i < mediaList.size(); ++i) {
                 if (!writeIndex(folder, mediaList.at(i), i, replies.at(i))) {
                     replies[i].error = true;
+                    replies[i].failure = QString::fromLatin1(ImportFailure::NotStored);
                     written = false;
                 }
             }
@@ -233,8 +238,11 @@ void finishBatch(Batch &batch, const QString &recordingPath)
         });
         // A store that could not be moved in fails the batch.
         if (!replaced) {
-            for (VideoImporter::Reply &reply : replies)
+            for (VideoImporter::Reply &reply : replies) {
                 reply.error = true;
+                if (reply.failure.isEmpty())
+                    reply.failure = QString::fromLatin1(ImportFailure::NotStored);
+            }
         }
     }
     batch.future.reportResults(replies.toVector(), 0, replies.size());

@@ -41,6 +41,8 @@ public:
         qint32 dayLightSaving = 0;
         QString relayPath;
         Timelines timelines;
+        // Why `error` is set, in the user's words ("cut short", ...).
+        QString failure;
     };
 
     explicit VideoImporter(QObject *parent = nullptr);

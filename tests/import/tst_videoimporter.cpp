@@ -98,7 +98,9 @@ void TestVideoImporter::logsAnUnopenableFile()
     const VideoImporter::Reply reply = VideoImporter::processVideoFile(missing);
     QVERIFY(reply.error);
     QCOMPARE(reply.fileName, QStringLiteral("missing.mp4"));
-    QCOMPARE(LogCapture::messages(), (QStringList{"Processing video file... " + missing, "Open Video Error"}));
+    // The log names the file and tells why it failed.
+    QCOMPARE(LogCapture::messages(), (QStringList{"Processing video file... " + missing, "Open Video Error",
+                                                  "Damaged video: " + missing + ": cannot be read"}));
 }
 
 void TestVideoImporter::warnsAboutCountingOfUnknownRules()

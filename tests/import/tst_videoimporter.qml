@@ -191,6 +191,37 @@ TestCase {
         compare(StoreProbe.files(relayPath + ".incoming"), []);
     }
 
+    // Each failed file says why, in the words of the "Damaged video" dialog.
+    function test_failure_names_the_reason_data() {
+        return [
+            { tag: "not a recording", file: function () { return rec.broken; },
+              failure: "not a camera recording" },
+            { tag: "missing", file: function () { return SampleFiles.folder + "/missing.mp4"; },
+              failure: "cannot be read" },
+            { tag: "pipe", file: function () { return SampleFiles.makeFifo("reason-pipe.mp4"); },
+              failure: "cannot be read" },
+            // The movie box last, as FFmpeg writes it: it is cut off with
+            // the end, and the file does not open.
+            { tag: "cut short, index last", failure: "cut short",
+              file: function () { return SampleFiles.cutShort("cut-last.mp4", rec.morning, 0.6); } },
+            // The movie box first: the file opens, and its samples reach
+            // past the end.
+            { tag: "cut short, index first", failure: "cut short",
+              file: function () {
+                  var whole = SampleFiles.generate("moovfirst.mp4", common.concat(
+                      ["--duration", "4", "--moov-first"]));
+                  return whole === "" ? "" : SampleFiles.cutShort("cut-first.mp4", whole, 0.6);
+              } }
+        ];
+    }
+    function test_failure_names_the_reason(data) {
+        var file = data.file();
+        verify(file !== "", data.tag);
+        var results = Future.results(importAll([file, rec.oneFrame]));
+        compare([results[0].error, results[0].failure], [true, data.failure]);
+        compare([results[1].error, results[1].failure], [false, ""]);
+    }
+
     // A named pipe never ends: opened for reading, it would hold the batch
     // (and the program's exit) for ever.
     function test_pipe_is_refused_like_an_unreadable_file() {
