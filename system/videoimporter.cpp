@@ -4,6 +4,7 @@
 #include "qmltypes.h"
 #include "quickfuture.h"
 #include "recordingindex.h"
+#include "recordingoverlap.h"
 #include "shell.h"
 
 #include <QDateTime>
@@ -120,6 +121,7 @@ QVariantMap replyToMap(const VideoImporter::Reply &reply)
         {QStringLiteral("relayPath"), reply.relayPath},
         {QStringLiteral("timelines"), timelines},
         {QStringLiteral("failure"), reply.failure},
+        {QStringLiteral("overlapsWith"), reply.overlapsWith},
     };
 }
 
@@ -217,6 +219,7 @@ void finishBatch(Batch &batch, const QString &recordingPath)
     }
     QList<VideoImporter::Reply> replies = batch.replies.toList();
     const QStringList &mediaList = batch.mediaList;
+    leaveOutOverlaps(replies, mediaList);
     // A batch with a failed file is refused as a whole, so the store keeps
     // listing the video the user still has.
     bool refused = false;
@@ -228,6 +231,8 @@ void finishBatch(Batch &batch, const QString &recordingPath)
         const bool replaced = replaceStore(recordingPath, [&](const QString &folder) {
             bool written = true;
             for (int i = 0; i < mediaList.size(); ++i) {
+                if (!replies.at(i).overlapsWith.isEmpty())
+                    continue;
                 if (!writeIndex(folder, mediaList.at(i), i, replies.at(i))) {
                     replies[i].error = true;
                     replies[i].failure = QString::fromLatin1(ImportFailure::NotStored);

@@ -43,6 +43,10 @@ public:
         Timelines timelines;
         // Why `error` is set, in the user's words ("cut short", ...).
         QString failure;
+        // Set on a recording left out of its batch: the file name of the
+        // recording of the same camera, earlier in the batch, whose time
+        // range it overlaps.
+        QString overlapsWith;
     };
 
     explicit VideoImporter(QObject *parent = nullptr);
@@ -69,7 +73,9 @@ public slots:
     // One result per file, in list order. Progress runs from 0 to the number
     // of files as jobs end; the future finishes only after the recording
     // store has been written on the calling thread (or, when a record has
-    // `error`, left untouched). Cancels every import still running.
+    // `error`, left untouched). A recording whose time range overlaps one of
+    // the same camera earlier in the list is left out of the store and comes
+    // back with `overlapsWith`. Cancels every import still running.
     QFuture<VideoImporter::Reply> importVideoFiles(const QStringList &mediaList);
 
     // Cancels every running import: jobs not started are dropped, running

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QQmlEngine>
 
+#include <unistd.h>
+
 namespace {
 
 void registerFileFixtures()
@@ -47,4 +49,9 @@ double FileFixtures::modified(const QString &path) const
 bool FileFixtures::remove(const QString &path)
 {
     return QFile::remove(path);
+}
+
+bool FileFixtures::hardLink(const QString &source, const QString &target)
+{
+    return ::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
 }

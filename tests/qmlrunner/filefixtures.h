@@ -18,4 +18,6 @@ public:
     // The modification time in ms since the epoch, -1 for a missing file.
     Q_INVOKABLE double modified(const QString &path) const;
     Q_INVOKABLE bool remove(const QString &path);
+    // Makes `target` a hard link to `source`; false on failure.
+    Q_INVOKABLE bool hardLink(const QString &source, const QString &target);
 };
