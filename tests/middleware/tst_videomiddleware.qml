@@ -274,7 +274,8 @@ TestCase {
         importFiles([other, damaged]);
         compare(chain.importErrorDialog.openCount, opened + 1);
         compare(loadingChanges, [true, false]);
-        compare(chain.cell.calls, ["Stop"]);
+        // Stopped for the import, then the previous frame shown again.
+        compare(chain.cell.calls, ["Stop", "Stop", "Play", "Pause", "NextFrame"]);
         // The dialog started in the folder of the last import.
         compare(DialogDriver.handled[0].directory, SampleFiles.folder);
         var after = chain.state();

@@ -24,6 +24,8 @@ QtObject {
             action.files = files;
         dispatch(action);
     }
+    // Stops the running import; the video on screen stays.
+    function cancelImport() { dispatch({ type: ActionTypes.cancelImport }); }
     function changeVideoPlaySpeed(ops) { dispatch({ type: ActionTypes.changeVideoPlaySpeed, ops: ops }); }
     function playPauseVideo() { dispatch({ type: ActionTypes.playPauseVideo }); }
     function toggleVideoControlOverlayVisible() {

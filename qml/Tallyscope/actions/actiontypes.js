@@ -26,3 +26,4 @@ var resizeWindow = "resizeWindow";
 var resumeManualValidation = "resumeManualValidation";
 var discardManualValidation = "discardManualValidation";
 var restoreManualCounter = "restoreManualCounter";
+var cancelImport = "cancelImport";
