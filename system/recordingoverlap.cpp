@@ -50,6 +50,8 @@ void leaveOutOverlaps(QList<VideoImporter::Reply> &replies, const QStringList &p
             kept.append(i);
             continue;
         }
+        // Its counts are not wanted, and the window would only convert them.
+        reply.timelines.clear();
         qWarning().noquote() << QStringLiteral("Left out %1: its recording time overlaps that of %2"
                                                " from the same camera")
                                     .arg(paths.value(i, reply.fileName), paths.value(overlapped, reply.overlapsWith));

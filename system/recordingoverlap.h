@@ -10,6 +10,6 @@
 // list, and warns naming both files. Recordings of the same camera carry the
 // same rules and time zone; different cameras may record at the same time.
 // Recordings that follow each other, or meet at one frame, do not overlap.
-// Records with `error` take no part. `paths` (one per record) name the files
-// in the warning.
+// The timelines of a left-out record are dropped. Records with `error` take
+// no part. `paths` (one per record) name the files in the warning.
 void leaveOutOverlaps(QList<VideoImporter::Reply> &replies, const QStringList &paths);

@@ -18,9 +18,16 @@
 #include <QLocale>
 #include <QQmlEngine>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <functional>
 #include <memory>
+
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -91,6 +98,22 @@ bool replaceStore(const QString &recordingPath,
     }
     QDir(staging).removeRecursively();
     return written;
+}
+
+// Import jobs yield the processor to the window: a repaint must not wait
+// for a time slice behind them. Once per pool thread.
+void yieldToTheWindow()
+{
+    thread_local bool lowered = false;
+    if (lowered)
+        return;
+    lowered = true;
+    QThread::currentThread()->setPriority(QThread::LowPriority);
+#if defined(Q_OS_LINUX)
+    // Linux ignores thread priorities under its normal scheduling; a nice
+    // value of the thread itself does the same.
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+#endif
 }
 
 QObject *createVideoImporter(QQmlEngine *, QJSEngine *)
@@ -175,6 +198,7 @@ QFuture<VideoImporter::Reply> VideoImporter::import(const QString &media)
     m_imports.append(task);
     const QString recordingPath = m_recordingPath;
     m_pool.start(QRunnable::create([task, recordingPath, media]() mutable {
+        yieldToTheWindow();
         const auto canceled = [task]() { return task.isCanceled(); };
         Reply reply;
         if (!canceled()) {
@@ -289,6 +313,7 @@ QFuture<VideoImporter::Reply> VideoImporter::importVideoFiles(const QStringList 
     }
     for (int i = 0; i < mediaList.size(); ++i) {
         m_pool.start(QRunnable::create([batch, i, finish]() {
+            yieldToTheWindow();
             QFutureInterface<Reply> &future = batch->future;
             // A canceled batch drops the jobs that have not started.
             if (!future.isCanceled()) {
