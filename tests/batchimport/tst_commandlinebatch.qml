@@ -83,6 +83,8 @@ TestCase {
         var button = program.find("importButton");
         var progress = program.find("importProgressFiles");
         tryVerify(function () { return StoreProvider.videoLoading; }, 20000);
+        // A frozen window shows its first frame only when the import ends.
+        var doneAtStart = StoreProvider.videoImportedFileCount;
 
         var latencies = [];
         var texts = [];
@@ -103,7 +105,8 @@ TestCase {
         var slow = latencies.filter(function (ms) { return ms > 100; }).length;
         console.log("hover repaint during the import: worst " + worst + " ms, " + slow + " of "
                     + latencies.length + " samples over 100 ms");
-        verify(latencies.length >= 20, "samples through the import: " + latencies.length);
+        verify(latencies.length >= 20, "samples through the import: " + latencies.length
+               + "; the window came up " + doneAtStart + " files into the import");
         verify(worst <= freezeLimit, "a hover took " + worst + " ms to show, sample "
                + latencies.indexOf(worst) + " of " + latencies.length + ": " + latencies.join(" "));
         verify(spinnerSeen, "the spinner turned in the brand blue");
