@@ -270,6 +270,7 @@ function create(provider, ObjectStore, settings) {
                     if (pending) {
                         pending = null;
                         System.VideoImporter.cancelImports();
+                        next({ type: ActionTypes.importVideoFiles, status: "Canceled" });
                     }
                     next(action);
                     break;
