@@ -5,6 +5,7 @@
 #include "camerametadata.h"
 #include "clipscan.h"
 #include "countinginforeader.h"
+#include "importfailure.h"
 #include "metadatatext.h"
 #include "shell.h"
 
@@ -58,7 +59,8 @@ QString localDateTime(qint64 ms)
 
 } // namespace
 
-VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
+VideoImporter::Reply VideoImporter::processVideoFile(const QString &path,
+                                                     const std::function<bool()> &canceled)
 {
     Reply reply;
     reply.fileName = Shell::basename(path);
@@ -71,6 +73,8 @@ VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
         || !reader) {
         qDebug() << "Open Video Error";
         reply.error = true;
+        reply.failure = ImportFailure::whyUnopenable(localPath);
+        qWarning().noquote() << QStringLiteral("Damaged video: %1: %2").arg(localPath, reply.failure);
         return reply;
     }
 
@@ -94,6 +98,13 @@ VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
     MediaPacket *packet = nullptr;
     int32_t status = 0;
     while ((status = reader->readPacket(&packet)) == 0) {
+        // A canceled import drops the file at once; its record is discarded.
+        if (canceled && canceled()) {
+            reply.error = true;
+            reply.failure = QStringLiteral("canceled");
+            reader->release();
+            return reply;
+        }
         if (!packet)
             continue;
         ++frameCount;
@@ -128,16 +139,22 @@ VideoImporter::Reply VideoImporter::processVideoFile(const QString &path)
     // A read error is not the end of the file: what was read is not the whole
     // recording, and its counts must not pass for the file's.
     if (status < 0) {
+        reply.error = true;
+        reply.failure = ImportFailure::whyReadingStopped(localPath);
         qWarning().noquote() << "Reading stopped before the end of the file, which is damaged or"
                                 " cut short:"
                              << localPath;
-        reply.error = true;
+        qWarning().noquote() << QStringLiteral("Damaged video: %1: %2").arg(localPath, reply.failure);
     }
 
     const bool cutFragment = status == ClipscanEndOfCompleteFragments;
     if (videoFrames == 0) {
         qWarning() << "No video packet in the video file";
         reply.error = true;
+        if (reply.failure.isEmpty()) {
+            reply.failure = QString::fromLatin1(ImportFailure::NoVideo);
+            qWarning().noquote() << QStringLiteral("Damaged video: %1: %2").arg(localPath, reply.failure);
+        }
         reader->release();
         return reply;
     }

@@ -1,9 +1,11 @@
 #include "videoimporter.h"
 
+#include "importfailure.h"
 #include "qmltypes.h"
 #include "quickfuture.h"
 #include "recordingindex.h"
 #include "recordingstorefolder.h"
+#include "recordingoverlap.h"
 #include "shell.h"
 
 #include <QDateTime>
@@ -12,15 +14,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureInterface>
-#include <QFutureWatcher>
 #include <QLocale>
 #include <QPointer>
+#include <QRunnable>
 #include <QQmlEngine>
 #include <QStandardPaths>
-#include <QtConcurrent>
+#include <QThread>
 
 #include <functional>
 #include <memory>
+
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -112,6 +120,22 @@ bool replaceStore(const QString &recordingPath,
     return written;
 }
 
+// Import jobs yield the processor to the window: a repaint must not wait
+// for a time slice behind them. Once per pool thread.
+void yieldToTheWindow()
+{
+    thread_local bool lowered = false;
+    if (lowered)
+        return;
+    lowered = true;
+    QThread::currentThread()->setPriority(QThread::LowPriority);
+#if defined(Q_OS_LINUX)
+    // Linux ignores thread priorities under its normal scheduling; a nice
+    // value of the thread itself does the same.
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+#endif
+}
+
 QObject *createVideoImporter(QQmlEngine *, QJSEngine *)
 {
     return new VideoImporter();
@@ -139,6 +163,8 @@ QVariantMap replyToMap(const VideoImporter::Reply &reply)
         {QStringLiteral("jsonRules"), reply.jsonRules},
         {QStringLiteral("relayPath"), reply.relayPath},
         {QStringLiteral("timelines"), timelines},
+        {QStringLiteral("failure"), reply.failure},
+        {QStringLiteral("overlapsWith"), reply.overlapsWith},
     };
     // Only a file imported in part carries one.
     if (!reply.warning.isEmpty())
@@ -161,9 +187,33 @@ VideoImporter::VideoImporter(QObject *parent)
       m_recordingPath(m_storeFolder->recordingPath()),
       m_storeError(m_storeFolder->errorString())
 {
+    // Sized as the global pool is, which is where the jobs ran before.
+    m_pool.setMaxThreadCount(QThreadPool::globalInstance()->maxThreadCount());
 }
 
-VideoImporter::~VideoImporter() = default;
+VideoImporter::~VideoImporter()
+{
+    cancelImports();
+    m_pool.clear();
+    m_pool.waitForDone();
+    // Jobs that were dropped never report; their futures end here.
+    for (QFutureInterface<Reply> &running : m_imports) {
+        if (!running.isFinished())
+            running.reportFinished();
+    }
+}
+
+void VideoImporter::cancelImports()
+{
+    QList<QFutureInterface<Reply>> running;
+    for (QFutureInterface<Reply> &import : m_imports) {
+        if (import.isFinished())
+            continue;
+        import.cancel();
+        running.append(import);
+    }
+    m_imports = running;
+}
 
 void VideoImporter::setStoreError(const QString &error)
 {
@@ -175,90 +225,155 @@ void VideoImporter::setStoreError(const QString &error)
 
 QFuture<VideoImporter::Reply> VideoImporter::import(const QString &media)
 {
+    cancelImports();
+    QFutureInterface<Reply> task;
+    task.reportStarted();
+    m_imports.append(task);
     const QString recordingPath = m_recordingPath;
-    return QtConcurrent::run([recordingPath, media]() {
-        Reply reply = processVideoFile(media);
-        if (reply.error)
-            return reply;
-        reply.relayPath = recordingPath;
-        QString failure;
-        if (!replaceStore(recordingPath, [&](const QString &folder) {
-                return writeIndex(folder, media, 1, reply);
-            }, &failure))
-            reply.error = true;
-        return reply;
-    });
+    m_pool.start(QRunnable::create([task, recordingPath, media]() mutable {
+        yieldToTheWindow();
+        const auto canceled = [task]() { return task.isCanceled(); };
+        Reply reply;
+        if (!canceled()) {
+            reply = processVideoFile(media, canceled);
+            if (!reply.error && !canceled()) {
+                reply.relayPath = recordingPath;
+                QString failure;
+                if (!replaceStore(recordingPath, [&](const QString &folder) {
+                        return writeIndex(folder, media, 1, reply);
+                    }, &failure)) {
+                    reply.error = true;
+                    reply.failure = QString::fromLatin1(ImportFailure::NotStored);
+                }
+            }
+        }
+        if (!canceled())
+            task.reportResult(reply);
+        task.reportFinished();
+    }));
+    return task.future();
 }
+
+namespace {
+
+// One import of a list of files: the jobs' records and how many jobs have
+// not ended yet. Each job writes only its own record.
+struct Batch
+{
+    QFutureInterface<VideoImporter::Reply> future;
+    QStringList mediaList;
+    QVector<VideoImporter::Reply> replies;
+    QAtomicInt remaining;
+    QAtomicInt done;
+};
+
+// The end of a batch, on the importer's thread: the store written from the
+// records, which the future then reports. A canceled batch writes nothing.
+// Returns what kept the store from being written, empty when nothing did.
+QString finishBatch(Batch &batch, const QString &recordingPath, const QString &folderError)
+{
+    if (batch.future.isCanceled()) {
+        batch.future.reportFinished();
+        return QString();
+    }
+    QList<VideoImporter::Reply> replies = batch.replies.toList();
+    const QStringList &mediaList = batch.mediaList;
+    leaveOutOverlaps(replies, mediaList);
+    // A batch with a failed file is refused as a whole, so the store keeps
+    // listing the video the user still has.
+    bool refused = false;
+    for (VideoImporter::Reply &reply : replies) {
+        reply.relayPath = recordingPath;
+        refused = refused || reply.error;
+    }
+    // Without a store folder no import can play: that is what failed,
+    // whatever the files are like.
+    QString failure = folderError;
+    if (!refused) {
+        const auto writeRows = [&](const QString &folder) {
+            bool written = true;
+            for (int i = 0; i < mediaList.size(); ++i) {
+                if (!replies.at(i).overlapsWith.isEmpty())
+                    continue;
+                if (!writeIndex(folder, mediaList.at(i), i, replies.at(i))) {
+                    replies[i].error = true;
+                    replies[i].failure = QString::fromLatin1(ImportFailure::NotStored);
+                    written = false;
+                }
+            }
+            return written;
+        };
+        const bool replaced = failure.isEmpty() && replaceStore(recordingPath, writeRows, &failure);
+        // A store that could not be written fails the batch.
+        if (!replaced) {
+            for (VideoImporter::Reply &reply : replies) {
+                reply.error = true;
+                if (reply.failure.isEmpty())
+                    reply.failure = QString::fromLatin1(ImportFailure::NotStored);
+            }
+        }
+    }
+    batch.future.reportResults(replies.toVector(), 0, replies.size());
+    batch.future.reportFinished();
+    return failure;
+}
+
+} // namespace
 
 QFuture<VideoImporter::Reply> VideoImporter::importVideoFiles(const QStringList &mediaList)
 {
-    // The future handed out is ours, not the mapped one: it must not finish
-    // before the store is written.
-    QFutureInterface<Reply> batch;
-    batch.reportStarted();
-    batch.setProgressRange(0, mediaList.size());
-    batch.setProgressValue(0);
+    // The newest import wins: an older one must neither finish on screen
+    // nor write the store.
+    cancelImports();
 
-    auto done = std::make_shared<QAtomicInt>(0);
-    const std::function<Reply(const QString &)> job = [batch, done](const QString &media) {
-        const Reply reply = processVideoFile(media);
-        // The interface locks itself; pool threads may report at once.
-        QFutureInterface<Reply>(batch).setProgressValue(done->fetchAndAddOrdered(1) + 1);
-        return reply;
-    };
-    const QFuture<Reply> jobs = QtConcurrent::mapped(mediaList, job);
+    // The future handed out is ours: it must not finish before the store is
+    // written.
+    auto batch = std::make_shared<Batch>();
+    batch->mediaList = mediaList;
+    batch->replies.resize(mediaList.size());
+    batch->remaining.storeRelease(mediaList.size());
+    batch->future.reportStarted();
+    batch->future.setProgressRange(0, mediaList.size());
+    batch->future.setProgressValue(0);
+    m_imports.append(batch->future);
 
-    // The continuation runs where the watcher lives: on this thread.
-    auto *watcher = new QFutureWatcher<Reply>();
     const QString recordingPath = m_recordingPath;
+    // Queued to this object: once it is gone (the program ends) no batch
+    // writes the store any more.
     QPointer<VideoImporter> importer(this);
     const QString folderError = m_storeFolder->errorString();
-    connect(watcher, &QFutureWatcher<Reply>::finished, watcher,
-            [watcher, batch, mediaList, recordingPath, importer, folderError]() mutable {
-                QList<Reply> replies = watcher->future().results();
-                while (replies.size() < mediaList.size()) {  // only if jobs were canceled
-                    Reply missing;
-                    missing.error = true;
-                    missing.fileName = Shell::basename(mediaList.at(replies.size()));
-                    replies.append(missing);
-                }
-                // A batch with a failed file is refused as a whole, so the
-                // store keeps listing the video the user still has.
-                bool refused = false;
-                for (Reply &reply : replies) {
-                    reply.relayPath = recordingPath;
-                    refused = refused || reply.error;
-                }
-                // Without a store folder no import can play: that is what
-                // failed, whatever the files are like.
-                QString failure = folderError;
-                if (!refused) {
-                    const auto writeRows = [&](const QString &folder) {
-                        bool written = true;
-                        for (int i = 0; i < mediaList.size(); ++i) {
-                            if (!writeIndex(folder, mediaList.at(i), i, replies.at(i))) {
-                                replies[i].error = true;
-                                written = false;
-                            }
-                        }
-                        return written;
-                    };
-                    const bool replaced =
-                        failure.isEmpty() && replaceStore(recordingPath, writeRows, &failure);
-                    // A store that could not be written fails the batch.
-                    if (!replaced) {
-                        for (Reply &reply : replies)
-                            reply.error = true;
-                    }
-                }
-                if (importer)
+    const auto finish = [importer, batch, recordingPath, folderError]() {
+        if (!importer)
+            return;
+        QMetaObject::invokeMethod(
+            importer.data(),
+            [importer, batch, recordingPath, folderError]() {
+                const QString failure = finishBatch(*batch, recordingPath, folderError);
+                if (importer && !batch->future.isCanceled())
                     importer->setStoreError(failure);
-                batch.reportResults(replies.toVector(), 0, replies.size());
-                batch.reportFinished();
-                watcher->deleteLater();
-            });
-    watcher->setFuture(jobs);
-    return batch.future();
+            },
+            Qt::QueuedConnection);
+    };
+    if (mediaList.isEmpty()) {
+        finish();
+        return batch->future.future();
+    }
+    for (int i = 0; i < mediaList.size(); ++i) {
+        m_pool.start(QRunnable::create([batch, i, finish]() {
+            yieldToTheWindow();
+            QFutureInterface<Reply> &future = batch->future;
+            // A canceled batch drops the jobs that have not started.
+            if (!future.isCanceled()) {
+                batch->replies[i] = processVideoFile(batch->mediaList.at(i),
+                                                     [&future]() { return future.isCanceled(); });
+                // The interface locks itself; pool threads may report at once.
+                future.setProgressValue(batch->done.fetchAndAddOrdered(1) + 1);
+            }
+            if (!batch->remaining.deref())
+                finish();
+        }));
+    }
+    return batch->future.future();
 }
 
 QString VideoImporter::formatDateTime(qint64 timestamp)

@@ -3,21 +3,27 @@
 #include "countingtimeline.h"
 
 #include <QFuture>
+#include <QFutureInterface>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class RecordingStoreFolder;
 
 // QML singleton `VideoImporter` (Tallyscope.system 1.0): turns camera
-// recordings into import records. Each file is read on the global thread
-// pool; afterwards the recording store that the playback component plays is
-// rewritten to list exactly the imported files, unless a file failed: a
-// refused batch leaves the store as it was.
+// recordings into import records. Each file is read on the importer's own
+// thread pool, never Qt's global one: Qt converts and scales images for the
+// window on the global pool and waits for it, so jobs there would freeze the
+// window. Afterwards the recording store that the playback component plays
+// is rewritten to list exactly the imported files, unless a file failed: a
+// refused batch leaves the store as it was. Only the newest import runs: a
+// new one cancels the others, and a canceled import writes nothing.
 class VideoImporter : public QObject
 {
     Q_OBJECT
@@ -45,9 +51,17 @@ public:
         // Set when the file was imported only in part (a fragmented
         // recording cut short): what was kept, for the log and the user.
         QString warning;
+        // Why `error` is set, in the user's words ("cut short", ...).
+        QString failure;
+        // Set on a recording left out of its batch: the file name of the
+        // recording of the same camera, earlier in the batch, whose time
+        // range it overlaps.
+        QString overlapsWith;
     };
 
     explicit VideoImporter(QObject *parent = nullptr);
+    // Cancels every running import and waits only for the jobs already
+    // reading, which stop at their next packet.
     ~VideoImporter() override;
 
     // The recording store: "recording" in this program's private folder in
@@ -57,8 +71,13 @@ public:
     QString storeError() const { return m_storeError; }
 
     // The per-file job: reads one recording through the media reader. Touches
-    // nothing but its own reader, so any number may run at once.
-    static Reply processVideoFile(const QString &path);
+    // nothing but its own reader, so any number may run at once. Stops with
+    // `error` as soon as `canceled` (when given) answers true.
+    static Reply processVideoFile(const QString &path,
+                                  const std::function<bool()> &canceled = {});
+
+    // The pool that the jobs run on; as many threads as Qt's global pool has.
+    QThreadPool *threadPool() { return &m_pool; }
 
 public slots:
     // One file; reading and index writing run together as one pool task.
@@ -67,8 +86,15 @@ public slots:
     // One result per file, in list order. Progress runs from 0 to the number
     // of files as jobs end; the future finishes only after the recording
     // store has been written on the calling thread (or, when a record has
-    // `error`, left untouched).
+    // `error`, left untouched). A recording whose time range overlaps one of
+    // the same camera earlier in the list is left out of the store and comes
+    // back with `overlapsWith`. Cancels every import still running.
     QFuture<VideoImporter::Reply> importVideoFiles(const QStringList &mediaList);
+
+    // Cancels every running import: jobs not started are dropped, running
+    // ones stop at their next packet, the store is not touched, and each
+    // future finishes canceled without results.
+    void cancelImports();
 
     // "hh:mm:ss" and the system locale's short date of a local instant (ms).
     QString formatDateTime(qint64 timestamp);
@@ -82,6 +108,9 @@ private:
     const std::unique_ptr<RecordingStoreFolder> m_storeFolder;
     const QString m_recordingPath;
     QString m_storeError;
+    QThreadPool m_pool;
+    // The imports started and not yet known to be finished.
+    QList<QFutureInterface<Reply>> m_imports;
 };
 
 Q_DECLARE_METATYPE(VideoImporter::Reply)

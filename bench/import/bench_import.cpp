@@ -117,7 +117,8 @@ Run readerPass(const QStringList &files, bool (*loop)(const QString &) = readerO
     return run;
 }
 
-// The whole batch as the program runs it: jobs on the global pool, then the
+// The whole batch as the program runs it: jobs on the importer's own pool
+// (sized, when it is made, as the global pool, which this limits), then the
 // recording store written on this thread before the future finishes.
 Run importPass(const QStringList &files, int threads)
 {

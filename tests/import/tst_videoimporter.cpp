@@ -21,6 +21,10 @@ private slots:
     void batchFinishesOnlyAfterTheStoreIsWritten();
     void unwritableStoreLeavesTheOldOne();
     void replyCarriesRunningTotalsPast32Bits();
+    void jobsRunBesideABusyGlobalPool();
+    void newestImportWins();
+    void canceledImportLeavesTheStore();
+    void endingTheImporterDropsPendingJobs();
 
 private:
     QString generate(const QString &name, const QStringList &arguments);
@@ -96,7 +100,9 @@ void TestVideoImporter::logsAnUnopenableFile()
     const VideoImporter::Reply reply = VideoImporter::processVideoFile(missing);
     QVERIFY(reply.error);
     QCOMPARE(reply.fileName, QStringLiteral("missing.mp4"));
-    QCOMPARE(LogCapture::messages(), (QStringList{"Processing video file... " + missing, "Open Video Error"}));
+    // The log names the file and tells why it failed.
+    QCOMPARE(LogCapture::messages(), (QStringList{"Processing video file... " + missing, "Open Video Error",
+                                                  "Damaged video: " + missing + ": cannot be read"}));
 }
 
 void TestVideoImporter::warnsAboutCountingOfUnknownRules()
@@ -121,7 +127,7 @@ void TestVideoImporter::batchFinishesOnlyAfterTheStoreIsWritten()
 
     // Every job has ended, but the store is written on this thread's event
     // loop: until then the future runs and holds no result.
-    QThreadPool::globalInstance()->waitForDone();
+    importer.threadPool()->waitForDone();
     QCOMPARE(future.progressValue(), 3);
     QVERIFY(future.isRunning());
     QVERIFY(!future.isFinished());
@@ -205,6 +211,120 @@ void TestVideoImporter::replyCarriesRunningTotalsPast32Bits()
             QVERIFY2(seen[k] == expected[i][k],
                      qPrintable(QStringLiteral("record %1 field %2: %3").arg(i).arg(k).arg(seen[k], 0, 'f', 0)));
     }
+}
+
+// Qt converts and scales images on its global pool and waits for the pieces;
+// the window froze while import jobs held every thread of it. The jobs have
+// a pool of their own: an import ends while the global pool is all taken,
+// and the global pool is free while the jobs run.
+void TestVideoImporter::jobsRunBesideABusyGlobalPool()
+{
+    QThreadPool *global = QThreadPool::globalInstance();
+    QSemaphore release;
+    QAtomicInt blocked;
+    for (int i = 0; i < global->maxThreadCount(); ++i) {
+        global->start(QRunnable::create([&]() {
+            blocked.ref();
+            release.acquire();
+        }));
+    }
+    QTRY_COMPARE(blocked.loadAcquire(), global->maxThreadCount());
+
+    VideoImporter importer;
+    QCOMPARE(importer.threadPool()->maxThreadCount(), global->maxThreadCount());
+    const QFuture<VideoImporter::Reply> future = importer.importVideoFiles({m_good, m_noRules});
+    QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
+    release.release(global->maxThreadCount());
+    global->waitForDone();
+    QCOMPARE(future.resultCount(), 2);
+    QVERIFY(!future.resultAt(0).error);
+}
+
+// A second import while the first still reads: the first is canceled, drops
+// its pending jobs, gives no results and writes nothing; the store lists the
+// second's file only.
+void TestVideoImporter::newestImportWins()
+{
+    VideoImporter importer;
+    QDir(importer.recordingPath()).removeRecursively();
+    QStringList many;
+    for (int i = 0; i < 60; ++i)
+        many << m_good;
+    LogCapture capture;
+    const QFuture<VideoImporter::Reply> older = importer.importVideoFiles(many);
+    const QFuture<VideoImporter::Reply> newer = importer.importVideoFiles({m_noRules});
+    QVERIFY(older.isCanceled());
+    QTRY_VERIFY_WITH_TIMEOUT(newer.isFinished(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(older.isFinished(), 30000);
+    QCOMPARE(older.resultCount(), 0);
+    QCOMPARE(newer.resultCount(), 1);
+    QCOMPARE(newer.resultAt(0).fileName, QStringLiteral("norules.mp4"));
+    const int started = LogCapture::messages().filter(QRegularExpression("^Processing video file")).size();
+    QVERIFY2(started < many.size(), qPrintable(QString::number(started)));
+
+    QDirIterator files(importer.recordingPath(), {"*.db"}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList days;
+    while (files.hasNext())
+        days << QFileInfo(files.next()).fileName();
+    // norules.mp4 starts on the generator's default day; good.mp4 on 2017-07-18.
+    QCOMPARE(days.size(), 1);
+    QVERIFY(days.first() != QStringLiteral("2017-07-18.db"));
+}
+
+void TestVideoImporter::canceledImportLeavesTheStore()
+{
+    VideoImporter importer;
+    QDir(importer.recordingPath()).removeRecursively();
+    QFuture<VideoImporter::Reply> future = importer.importVideoFiles({m_good});
+    QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
+    const QString day = importer.recordingPath() + "/2017-07-18/1/2017-07-18.db";
+    const QDateTime written = QFileInfo(day).lastModified();
+    QVERIFY(written.isValid());
+
+    future = importer.importVideoFiles({m_noRules, m_good});
+    importer.cancelImports();
+    QVERIFY(future.isCanceled());
+    QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
+    importer.threadPool()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(future.resultCount(), 0);
+    QDirIterator files(importer.recordingPath(), {"*.db"}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList found;
+    while (files.hasNext())
+        found << files.next();
+    QCOMPARE(found, QStringList{day});
+    QCOMPARE(QFileInfo(day).lastModified(), written);
+}
+
+// The program ends with an import under way: the importer goes at once,
+// without reading the files still queued, and nothing writes the store.
+void TestVideoImporter::endingTheImporterDropsPendingJobs()
+{
+    QStringList many;
+    for (int i = 0; i < 200; ++i)
+        many << m_good;
+    QString recordingPath;
+    QFuture<VideoImporter::Reply> future;
+    LogCapture capture;
+    {
+        VideoImporter importer;
+        recordingPath = importer.recordingPath();
+        QDir(recordingPath).removeRecursively();
+        future = importer.importVideoFiles(many);
+        // Without running this thread's events: the jobs are quick.
+        QElapsedTimer waited;
+        waited.start();
+        while (LogCapture::messages().filter(QRegularExpression("^Processing video file")).isEmpty()
+               && waited.elapsed() < 10000)
+            QThread::usleep(200);
+    }
+    const int started = LogCapture::messages().filter(QRegularExpression("^Processing video file")).size();
+    QVERIFY2(started < many.size(), qPrintable(QString::number(started)));
+    QVERIFY(future.isCanceled());
+    QVERIFY(future.isFinished());
+    QCOMPARE(future.resultCount(), 0);
+    QCoreApplication::processEvents();
+    QVERIFY(!QFileInfo::exists(recordingPath));
 }
 
 QTEST_GUILESS_MAIN(TestVideoImporter)

@@ -191,6 +191,78 @@ TestCase {
         compare(StoreProbe.files(relayPath + ".incoming"), []);
     }
 
+    // Each failed file says why, in the words of the "Damaged video" dialog.
+    function test_failure_names_the_reason_data() {
+        return [
+            { tag: "not a recording", file: function () { return rec.broken; },
+              failure: "not a camera recording" },
+            { tag: "missing", file: function () { return SampleFiles.folder + "/missing.mp4"; },
+              failure: "cannot be read" },
+            { tag: "pipe", file: function () { return SampleFiles.makeFifo("reason-pipe.mp4"); },
+              failure: "cannot be read" },
+            // The movie box last, as FFmpeg writes it: it is cut off with
+            // the end, and the file does not open.
+            { tag: "cut short, index last", failure: "cut short",
+              file: function () { return SampleFiles.cutShort("cut-last.mp4", rec.morning, 0.6); } },
+            // The movie box first: the file opens, and its samples reach
+            // past the end.
+            { tag: "cut short, index first", failure: "cut short",
+              file: function () {
+                  var whole = SampleFiles.generate("moovfirst.mp4", common.concat(
+                      ["--duration", "4", "--moov-first"]));
+                  return whole === "" ? "" : SampleFiles.cutShort("cut-first.mp4", whole, 0.6);
+              } }
+        ];
+    }
+    function test_failure_names_the_reason(data) {
+        var file = data.file();
+        verify(file !== "", data.tag);
+        var results = Future.results(importAll([file, rec.oneFrame]));
+        compare([results[0].error, results[0].failure], [true, data.failure]);
+        compare([results[1].error, results[1].failure], [false, ""]);
+    }
+
+    // The same hour twice (the same path, a hard link, a copy) would count
+    // twice: every recording that overlaps one of the same camera earlier in
+    // the list is left out of the store and names that one. Recordings that
+    // follow each other or meet at one frame, and other cameras, stay.
+    function test_overlapping_recordings_are_left_out() {
+        // 10:00:00.400 to 10:00:20.300, 10 frames a second.
+        var morning = rec.morning;
+        var link = SampleFiles.folder + "/morning-link.mp4";
+        FileFixtures.remove(link);
+        verify(FileFixtures.hardLink(morning, link));
+        var copy = SampleFiles.folder + "/morning-copy.mp4";
+        verify(FileFixtures.copy(morning, copy));
+        function same(name, start, duration) {
+            return SampleFiles.generate(name, common.concat(
+                ["--duration", duration, "--seed", "3", "--flow-path", "--dst", "1", "--start", start]));
+        }
+        var touching = same("touching.mp4", "2017-07-18T10:00:20.300+08:00", "2");
+        var following = same("following.mp4", "2017-07-18T10:00:30.000+08:00", "2");
+        var inside = same("inside.mp4", "2017-07-18T10:00:05.000+08:00", "2");
+        var otherCamera = SampleFiles.generate("othercamera.mp4", common.concat(
+            ["--duration", "2", "--seed", "3", "--dst", "1", "--start", "2017-07-18T10:00:05.000+08:00"]));
+        var files = [morning, morning, link, copy, touching, following, inside, otherCamera];
+        files.forEach(function (f) { verify(f !== "", f); });
+        var results = Future.results(importAll(files));
+        compare(results.map(function (r) { return [r.fileName, r.error, r.overlapsWith]; }), [
+            ["morning.mp4", false, ""],
+            ["morning.mp4", false, "morning.mp4"],
+            ["morning-link.mp4", false, "morning.mp4"],
+            ["morning-copy.mp4", false, "morning.mp4"],
+            ["touching.mp4", false, ""],
+            ["following.mp4", false, ""],
+            ["inside.mp4", false, "morning.mp4"],
+            ["othercamera.mp4", false, ""]
+        ]);
+        // Only the kept recordings are in the store.
+        var day = dayFile(results[0].relayPath, "2017-07-18");
+        var listed = StoreProbe.query(day, "SELECT pathname FROM mediafilediskmap ORDER BY mfserial")
+                .map(function (row) { return row[0]; });
+        compare(listed, [morning, touching, following, otherCamera]);
+    }
+
     // A named pipe never ends: opened for reading, it would hold the batch
     // (and the program's exit) for ever.
     function test_pipe_is_refused_like_an_unreadable_file() {

@@ -266,6 +266,50 @@ TestCase {
         compare(StoreProvider.videoTitle, "clip.mp4");
     }
 
+    // A canceled import gives back the video that played: the cell shows
+    // its frame again and plays on; the canceled jobs' end changes nothing.
+    // Quitting cancels an import too.
+    function test_canceledImportPlaysThePreviousVideoOn_data() {
+        return [
+            { tag: "cancel", end: function () { Actions.cancelImport(); }, quits: 0 },
+            { tag: "quit", end: function () { Actions.quitApp(); }, quits: 1 }
+        ];
+    }
+    function test_canceledImportPlaysThePreviousVideoOn(data) {
+        showPaused(4);
+        Actions.playPauseVideo();
+        compare(StoreProvider.videoStatus, "Playing");
+        var before = chain.state();
+        var files = [];
+        for (var i = 0; i < 40; i++)
+            files.push(other);
+        chain.cell.clearCalls();
+        var quits = QuitProbe.quitCount;
+        var errors = chain.importErrorDialog.openCount;
+        loadingChanges = [];
+        Actions.importVideoFiles(files);
+        compare(StoreProvider.videoLoading, true);
+        data.end();
+        compare(QuitProbe.quitCount, quits + data.quits);
+        compare(StoreProvider.videoLoading, false);
+        if (data.quits === 0) {
+            // Paused and stopped for the import, then the frame at the
+            // position shown again and played.
+            compare(chain.cell.calls, ["Pause", "Stop", "Stop", "Play", "Pause", "NextFrame", "Play"]);
+            compare(StoreProvider.videoStatus, "Playing");
+        }
+        wait(2000);
+        compare(loadingChanges, [true, false]);
+        var after = chain.state();
+        ["videoTitle", "videoStartTimestamp", "videoEndTimestamp", "videoTimelines",
+         "videoSeqNumTable", "currentRule"].forEach(function (key) {
+            verify(after[key] === before[key], key);
+        });
+        compare(chain.importErrorDialog.openCount, errors);
+        if (StoreProvider.videoStatus === "Playing")
+            Actions.playPauseVideo();
+    }
+
     function test_damagedBatchKeepsThePreviousVideo() {
         showPaused(4);
         var before = chain.state();
@@ -274,7 +318,8 @@ TestCase {
         importFiles([other, damaged]);
         compare(chain.importErrorDialog.openCount, opened + 1);
         compare(loadingChanges, [true, false]);
-        compare(chain.cell.calls, ["Stop"]);
+        // Stopped for the import, then the previous frame shown again.
+        compare(chain.cell.calls, ["Stop", "Stop", "Play", "Pause", "NextFrame"]);
         // The dialog started in the folder of the last import.
         compare(DialogDriver.handled[0].directory, SampleFiles.folder);
         var after = chain.state();

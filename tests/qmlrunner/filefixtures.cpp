@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,4 +66,9 @@ bool FileFixtures::makeFolder(const QString &path)
 bool FileFixtures::removeFolder(const QString &path)
 {
     return QDir().rmdir(path);
+}
+
+bool FileFixtures::hardLink(const QString &source, const QString &target)
+{
+    return ::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
 }

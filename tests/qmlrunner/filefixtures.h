@@ -24,4 +24,6 @@ public:
     Q_INVOKABLE bool removeFolder(const QString &path);
     // A FIFO at `path` (which must not exist); false on failure.
     Q_INVOKABLE bool makeFifo(const QString &path);
+    // Makes `target` a hard link to `source`; false on failure.
+    Q_INVOKABLE bool hardLink(const QString &source, const QString &target);
 };

@@ -192,18 +192,41 @@ TestCase {
         compare(state.preferenceObjectIdVisible, true);
     }
 
-    // Both phases that carry no records touch the loading flag only.
+    // The phases that carry no records touch the loading flag only; a
+    // failed import also keeps what failed, for its dialog.
     function test_import_phases_data() {
+        var failures = [{ fileName: "b.mp4", failure: "cut short" }];
         return [
-            { tag: "Loading", status: "Loading", from: false, expected: true },
-            { tag: "Failed", status: "Failed", from: true, expected: false }
+            { tag: "Loading", status: "Loading", from: false, expected: true, keys: ["videoLoading"] },
+            { tag: "Canceled", status: "Canceled", from: true, expected: false, keys: ["videoLoading"] },
+            { tag: "Failed", status: "Failed", from: true, expected: false, failures: failures,
+              others: ["/a.mp4"],
+              keys: ["importFailures", "importOthers", "videoLoading"] }
         ];
     }
     function test_import_phases(data) {
         var before = withKeys(withGap(), { videoLoading: data.from });
-        var state = reduce(before, { type: "importVideoFiles", status: data.status });
+        var state = reduce(before, { type: "importVideoFiles", status: data.status,
+                                     failures: data.failures, others: data.others });
         compare(state.videoLoading, data.expected);
-        compare(changedKeys(before, state), ["videoLoading"]);
+        compare(changedKeys(before, state), data.keys);
+        if (data.failures) {
+            compare(state.importFailures, data.failures);
+            compare(state.importOthers, data.others);
+        }
+    }
+
+    // A finished import keeps what it left out and forgets an earlier
+    // failure.
+    function test_import_keeps_what_it_left_out() {
+        var failed = reduce(withGap(), { type: "importVideoFiles", status: "Failed",
+                                         failures: [{ fileName: "b.mp4", failure: "cut short" }],
+                                         others: ["/a.mp4"] });
+        var leftOut = [{ fileName: "copy.mp4", overlapsWith: "a.mp4" }];
+        var state = reduce(failed, { type: "importVideoFiles", videoList: [fileA()], leftOut: leftOut });
+        compare(state.importLeftOut, leftOut);
+        compare([state.importFailures, state.importOthers], [[], []]);
+        compare(state.videoStatus, "Ready");
     }
 
     function test_playPauseVideo_data() {

@@ -24,6 +24,8 @@ QtObject {
             action.files = files;
         dispatch(action);
     }
+    // Stops the running import; the video on screen stays.
+    function cancelImport() { dispatch({ type: ActionTypes.cancelImport }); }
     function changeVideoPlaySpeed(ops) { dispatch({ type: ActionTypes.changeVideoPlaySpeed, ops: ops }); }
     function playPauseVideo() { dispatch({ type: ActionTypes.playPauseVideo }); }
     // One frame forward ("next") or back ("previous"), paused.

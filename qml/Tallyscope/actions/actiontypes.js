@@ -32,3 +32,4 @@ var askToClearManualCounter = "askToClearManualCounter";
 var openExportFolder = "openExportFolder";
 var stepVideoFrame = "stepVideoFrame";
 var setManualCounterTolerance = "setManualCounterTolerance";
+var cancelImport = "cancelImport";

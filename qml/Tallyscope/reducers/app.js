@@ -4,6 +4,7 @@
 .import "objecthelpers.js" as ObjectHelpers
 .import "importedvideo.js" as ImportedVideo
 .import "disagreements.js" as Disagreements
+.import "importreport.js" as ImportReport
 "use strict";
 
 // The application's one reducer: a pure function from the state and an
@@ -58,7 +59,10 @@ var initialState = {
     manualCounterTimelines: {},
     manualCounterDisagreements: [],
     manualCounterTolerance: Disagreements.defaultTolerance,
-    timelineRecords: []
+    timelineRecords: [],
+    importFailures: ImportReport.initialState.importFailures,
+    importOthers: ImportReport.initialState.importOthers,
+    importLeftOut: ImportReport.initialState.importLeftOut
 };
 
 // The timeline and sequence-number algebra, under the module's own name.
@@ -304,12 +308,12 @@ function abortManualCounter(state) {
 
 // Builds the video state from the import records (ImportedVideo), in the
 // order of the files that the user chose. The first phase ("Loading") only raises the loading
-// flag; a failed import ("Failed") only lowers it and keeps the previous
-// video.
+// flag; a failed or canceled import ("Failed", "Canceled") only lowers it
+// and keeps the previous video.
 function importVideoFiles(state, action) {
     if (action.status === "Loading")
         return assign({}, state, { videoLoading: true });
-    if (action.status === "Failed")
+    if (action.status === "Failed" || action.status === "Canceled")
         return assign({}, state, { videoLoading: false });
     // While the files are read: how many of how many are done.
     if (action.status === "Progress")
@@ -502,7 +506,6 @@ var cases = {
 function reducer(state, action) {
     if (state === undefined || state === null)
         return QRedux.merge({}, initialState);
-    if (cases.hasOwnProperty(action.type))
-        return cases[action.type](state, action);
-    return state;
+    var next = cases.hasOwnProperty(action.type) ? cases[action.type](state, action) : state;
+    return ImportReport.reducer(next, action);
 }

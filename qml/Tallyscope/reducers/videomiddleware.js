@@ -23,7 +23,8 @@ function create(provider, ObjectStore, settings) {
     // Step seeks not yet answered by a presented frame.
     var playTimeQueue = PlayTimeQueue.create();
 
-    // Counts the imports started; only the latest one reports its progress.
+    // Counts the imports started; only the latest one reports its progress
+    // and its result.
     var importsStarted = 0;
 
     return function (store) {
@@ -141,12 +142,53 @@ function create(provider, ObjectStore, settings) {
                                              [{ type: ActionTypes.abortManualCounter }, again]);
             }
 
-            function finishImport(future, files) {
+            // The import under way: its number, the files, and whether the
+            // video on screen played when the first of a row of imports
+            // started (each newer import takes the place of the older one).
+            var pending = null;
+
+            // After a canceled or failed import the previous video comes
+            // back as it was: its frame at the current position, playing
+            // again if it played before.
+            function restorePreviousVideo(resumePlaying) {
+                if (state().videoStatus === "Null")
+                    return;
+                seek({ videoPlayTimestamp: state().videoCurrentTimestamp });
+                if (resumePlaying && state().videoStatus !== "Playing")
+                    playPause();
+            }
+
+            function cancelImport() {
+                if (!pending)
+                    return;
+                var resumePlaying = pending.resumePlaying;
+                pending = null;
+                System.VideoImporter.cancelImports();
+                next({ type: ActionTypes.importVideoFiles, status: "Canceled" });
+                restorePreviousVideo(resumePlaying);
+            }
+
+            function finishImport(future, importNumber) {
+                // A newer import took this one's place, or it was canceled:
+                // its result is discarded.
+                if (!pending || pending.number !== importNumber || QF.Future.isCanceled(future))
+                    return;
+                var files = pending.files;
+                var resumePlaying = pending.resumePlaying;
+                pending = null;
                 var records = QF.Future.results(future) || [];
-                var failed = records.length === 0 || records.some(function (record) {
-                    return record.error;
-                });
-                if (failed) {
+                var failures = [];
+                var others = [];
+                for (var i = 0; i < records.length; i++) {
+                    if (records[i].error)
+                        failures.push({ fileName: records[i].fileName, failure: records[i].failure });
+                    else
+                        others.push(files[i]);
+                }
+                if (records.length === 0 || failures.length > 0) {
+                    // Ends the loading state; the previous video stays.
+                    next({ type: ActionTypes.importVideoFiles, status: "Failed",
+                           failures: failures, others: others });
                     // A store that could not be written is our failure, not
                     // a damaged file: the user is told what failed.
                     var storeError = System.VideoImporter.storeError;
@@ -159,22 +201,39 @@ function create(provider, ObjectStore, settings) {
                     } else if (ObjectStore.importErrorDialog) {
                         ObjectStore.importErrorDialog.open();
                     }
-                    // Ends the loading state; the previous video stays.
-                    next({ type: ActionTypes.importVideoFiles, status: "Failed" });
+                    restorePreviousVideo(resumePlaying);
                     return;
+                }
+                // Recordings that overlap one of the same camera earlier in
+                // the list are not part of the video; the user is told.
+                var kept = [];
+                var keptFiles = [];
+                var leftOut = [];
+                for (var r = 0; r < records.length; r++) {
+                    if (records[r].overlapsWith) {
+                        leftOut.push({ fileName: records[r].fileName,
+                                       overlapsWith: records[r].overlapsWith });
+                    } else {
+                        kept.push(records[r]);
+                        keptFiles.push(files[r]);
+                    }
                 }
                 // The files ride along for the session stage, which keeps
                 // manual counts per set of recordings.
-                next({ type: ActionTypes.importVideoFiles, videoList: records, videoFiles: files });
+                next({ type: ActionTypes.importVideoFiles, videoList: kept, videoFiles: keptFiles,
+                       leftOut: leftOut });
                 refreshChart();
                 // Shows the first frame of the new video, paused. From a
                 // stopped cell only: one that a step left paused on the old
                 // video would resume it instead of starting the new one.
                 callCell("Stop", "Play", "Pause", "NextFrame");
+                if (leftOut.length > 0 && ObjectStore.importLeftOutDialog)
+                    ObjectStore.importLeftOutDialog.open();
             }
 
             function importVideoFiles(action) {
-                if (state().videoStatus === "Playing")
+                var wasPlaying = state().videoStatus === "Playing";
+                if (wasPlaying)
                     playPause();
                 if (state().manualCounterStatus !== "Null" && !action.force) {
                     askToAbortValidation(action);
@@ -193,11 +252,15 @@ function create(provider, ObjectStore, settings) {
                     settings.lastOpenVideoFolder = System.File.lastOpenVideoFilder;
                 callCell("Stop");
                 next({ type: ActionTypes.importVideoFiles, status: "Loading" });
+                // The importer cancels any import still running: the newest
+                // one wins.
                 var future = System.VideoImporter.importVideoFiles(urls);
-                // The future counts the files done, for the spinner's text.
                 var importNumber = ++importsStarted;
+                pending = { number: importNumber, files: urls,
+                            resumePlaying: wasPlaying || (pending !== null && pending.resumePlaying) };
+                // The future counts the files done, for the spinner's text.
                 var showProgress = function (importedFileCount) {
-                    if (importNumber !== importsStarted)
+                    if (!pending || pending.number !== importNumber)
                         return;
                     next({ type: ActionTypes.importVideoFiles, status: "Progress",
                            fileCount: urls.length, importedFileCount: importedFileCount });
@@ -205,7 +268,7 @@ function create(provider, ObjectStore, settings) {
                 showProgress(0);
                 QF.Future.onProgressValueChanged(future, showProgress);
                 QF.Future.onFinished(future, function () {
-                    finishImport(future, urls);
+                    finishImport(future, importNumber);
                 });
             }
 
@@ -218,6 +281,19 @@ function create(provider, ObjectStore, settings) {
                 switch (action.type) {
                 case ActionTypes.importVideoFiles:
                     importVideoFiles(action);
+                    break;
+                case ActionTypes.cancelImport:
+                    cancelImport();
+                    break;
+                case ActionTypes.quitApp:
+                    // Nothing of a running import may reach the store once
+                    // the program ends.
+                    if (pending) {
+                        pending = null;
+                        System.VideoImporter.cancelImports();
+                        next({ type: ActionTypes.importVideoFiles, status: "Canceled" });
+                    }
+                    next(action);
                     break;
                 case ActionTypes.playPauseVideo:
                     // While a video loads the cell is stopped, and playing it

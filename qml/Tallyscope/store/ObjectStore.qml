@@ -7,6 +7,7 @@ QtObject {
     property var window: null
     property var abortDialog: null
     property var importErrorDialog: null
+    property var importLeftOutDialog: null
     property var errorDialog: null
     property var resumeDialog: null
     // Asks a question with the answers the opener gives (QuestionDialog).

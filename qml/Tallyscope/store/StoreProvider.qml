@@ -33,6 +33,10 @@ QtObject {
     property bool videoLoading: false
     property int videoImportFileCount: 0
     property int videoImportedFileCount: 0
+    // What the last import could not bring in (see importreport.js).
+    property var importFailures: []
+    property var importOthers: []
+    property var importLeftOut: []
 
     property bool preferenceAnalyticRulesVisible: true
     property bool preferenceObjectIdVisible: false

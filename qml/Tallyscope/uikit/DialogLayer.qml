@@ -9,6 +9,7 @@ Item {
     readonly property alias hotkeyDialog: hotkeyDialog
     readonly property alias abortDialog: abortDialog
     readonly property alias importErrorDialog: importErrorDialog
+    readonly property alias importLeftOutDialog: importLeftOutDialog
     readonly property alias errorDialog: errorDialog
     readonly property alias resumeDialog: resumeDialog
     readonly property alias questionDialog: questionDialog
@@ -41,6 +42,13 @@ Item {
     ImportErrorDialog {
         id: importErrorDialog
         objectName: "importErrorDialog"
+        x: (layer.width - width) / 2
+        y: (layer.height - height) / 2
+    }
+
+    ImportLeftOutDialog {
+        id: importLeftOutDialog
+        objectName: "importLeftOutDialog"
         x: (layer.width - width) / 2
         y: (layer.height - height) / 2
     }

@@ -9,6 +9,7 @@ ShadowedPopup {
 
     ImportErrorDialogContent {
         onOkClicked: dialog.close()
+        onImportOthersClicked: dialog.close()
     }
 
     Component.onCompleted: ObjectStore.importErrorDialog = dialog
