@@ -99,8 +99,9 @@ TestCase {
             { tag: "files in start order", list: [fileA(), fileB()],
               title: "a.mp4", relayPath: "/tmp/recording-a.mp4",
               ruleList: ["both@Counting", "alpha@Counting"], rule: "both@Counting", totals: [4, 1] },
+            // The title names the file that plays first: the earliest.
             { tag: "later file chosen first", list: [fileB(), fileA()],
-              title: "b.mp4", relayPath: "/tmp/recording-b.mp4",
+              title: "a.mp4", relayPath: "/tmp/recording-b.mp4",
               ruleList: ["alpha@Counting", "both@Counting"], rule: "alpha@Counting", totals: [0, 1] }
         ];
     }
@@ -148,6 +149,28 @@ TestCase {
         var alpha = state.videoTimelines["alpha@Counting"];
         compare(F.rows(alpha.records), [[F.at(10, 0, 7), 0, 0, 0, 0], [F.at(10, 0, 8), 0, 1, 0, 1],
                                         [F.at(10, 0, 9), 0, 0, 0, 1]]);
+    }
+
+    // The title names the file under the play position; the CSV is named
+    // after the earliest file, whatever the order of the list.
+    function test_title_follows_the_playing_file_data() {
+        return [
+            { tag: "first file", state: function () { return F.imported([fileB(), fileA()]); },
+              at: F.at(10, 0, 1), title: "a.mp4" },
+            { tag: "where two overlap, the later one", state: function () { return F.imported([fileB(), fileA()]); },
+              at: F.at(10, 0, 4, 500), title: "b.mp4" },
+            { tag: "second file", state: function () { return F.imported([fileA(), fileB()]); },
+              at: F.at(10, 0, 8), title: "b.mp4" },
+            { tag: "in a gap, the file before it", state: withGap, at: F.at(10, 0, 7), title: "a.mp4" },
+            { tag: "after the gap", state: withGap, at: F.at(10, 0, 11), title: "b.mp4" }
+        ];
+    }
+    function test_title_follows_the_playing_file(data) {
+        var state = data.state();
+        compare(state.videoEarliestFileName, "a.mp4");
+        var next = reduce(state, { type: "setVideoCurrentTimestamp", videoCurrentTimestamp: data.at });
+        compare(next.videoTitle, data.title);
+        compare(next.videoEarliestFileName, "a.mp4");
     }
 
     function test_import_with_equal_starts_keeps_list_order() {

@@ -22,6 +22,8 @@ var initialState = {
     videoEndLocaleText: "",
     videoOverlayVisible: true,
     videoTitle: "",
+    videoEarliestFileName: "",
+    videoFiles: [],
     videoStatus: "Null",
     videoJsonRules: "",
     videoJsonRuleList: [],
@@ -390,6 +392,7 @@ function setVideoCurrentTimestamp(state, action) {
     // Runs on every presented frame: one copy of the state, then the
     // counters, sequence number and rules written into it. The rules follow
     // the file under the play position.
+    updates.videoTitle = ImportedVideo.playingFileName(state.videoFiles, timestamp);
     var next = assign({}, state, updates);
     assign(next, videoCounterValues(next, timestamp));
     next.videoCurrentSeqNum = calcSeqNumber(state.videoSeqNumTable, timestamp);

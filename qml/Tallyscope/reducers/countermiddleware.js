@@ -44,7 +44,7 @@ function create(provider, ObjectStore) {
                 if (action.ops !== "open")
                     return;
                 var state = store.getState();
-                var name = proposedFileName(state.videoTitle + "-" + state.currentRule + ".csv");
+                var name = proposedFileName(state.videoEarliestFileName + "-" + state.currentRule + ".csv");
                 var path = System.File.prepareDefaultExportFolder() + "/" + name;
                 var target = System.File.getSaveFileName(qsTr("Export File Name"), path, "CSV(*.csv)");
                 if (!target)
