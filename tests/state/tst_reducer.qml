@@ -255,13 +255,18 @@ TestCase {
             { tag: "inc at 3", from: 3, ops: "inc", expected: 3 },
             { tag: "dec", from: 2, ops: "dec", expected: 1 },
             { tag: "dec at 0", from: 0, ops: "dec", expected: 0 },
-            { tag: "other ops", from: 2, ops: "up", expected: 2 }
+            { tag: "other ops", from: 2, ops: "up", expected: 2 },
+            // A key pressed before the first import leaves the speed alone.
+            { tag: "inc before any import", from: 0, ops: "inc", expected: 0, status: "Null" }
         ];
     }
     function test_changeVideoPlaySpeed(data) {
-        var before = withKeys(F.initial(), { videoPlaySpeed: data.from });
+        var before = withKeys(F.initial(), { videoPlaySpeed: data.from, videoStatus: data.status || "Ready" });
         var state = reduce(before, { type: "changeVideoPlaySpeed", ops: data.ops });
-        verify(state !== before);
+        if (data.status === "Null")
+            verify(state === before);
+        else
+            verify(state !== before);
         compare(state.videoPlaySpeed, data.expected);
     }
 

@@ -368,6 +368,10 @@ function playPauseVideo(state) {
 
 // The level is an exponent of two: 0..3 is 1x..8x.
 function changeVideoPlaySpeed(state, action) {
+    // Nothing plays yet: a key pressed now must not change the speed the
+    // first video starts with.
+    if (state.videoStatus === "Null")
+        return state;
     var speed = state.videoPlaySpeed;
     if (action.ops === "inc")
         speed += 1;
