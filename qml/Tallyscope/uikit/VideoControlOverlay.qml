@@ -6,9 +6,15 @@ Item {
     id: overlay
 
     property int labelWidth: 246
+    // The height it may take (the video's); where one column of lists would
+    // be taller, the lists that do not fit go into a second column.
+    property real maximumHeight: Infinity
 
-    width: column.width
-    height: column.height
+    readonly property int headerHeight: 35
+    readonly property int listWidth: labelWidth + 104
+
+    width: Math.max(listWidth, lists.width)
+    height: headerHeight + lists.height
 
     Rectangle {
         anchors.fill: parent
@@ -23,20 +29,30 @@ Item {
         onWheel: wheel.accepted = true
     }
 
-    Column {
-        id: column
-
-        Item {
-            width: overlay.labelWidth + 104
-            height: 30
-            MediumText {
-                anchors.centerIn: parent
-                text: qsTr("Custom Properties")
-                color: "white"
-            }
+    Item {
+        objectName: "controlOverlayHeader"
+        width: overlay.width
+        height: 30
+        MediumText {
+            anchors.centerIn: parent
+            text: qsTr("Custom Properties")
+            color: "white"
         }
+    }
 
-        Item { width: 1; height: 5 }
+    // Top to bottom, wrapping into a second column only when the height
+    // runs out; the lists' own heights are fixed.
+    Flow {
+        id: lists
+        objectName: "controlOverlayLists"
+        y: overlay.headerHeight
+        flow: Flow.TopToBottom
+        spacing: 10
+        readonly property real oneColumnHeight: ruleList.height + informationList.height
+                                                + sceneList.height + 2 * spacing
+        height: Math.min(oneColumnHeight, Math.max(overlay.maximumHeight - overlay.headerHeight,
+                                                   informationList.height))
+        width: childrenRect.width
 
         VideoControlPropertyList {
             id: ruleList
@@ -48,8 +64,6 @@ Item {
                 { label: qsTr("Direction"), prop: "preferenceDirectionVisible" }
             ]
         }
-
-        Item { width: 1; height: 10 }
 
         VideoControlPropertyList {
             id: informationList
@@ -63,8 +77,6 @@ Item {
                 { label: qsTr("H (Height)"), prop: "preferenceObjectHeightVisible" }
             ]
         }
-
-        Item { width: 1; height: 10 }
 
         VideoControlPropertyList {
             id: sceneList

@@ -37,5 +37,6 @@ Rectangle {
         anchors.bottom: parent.bottom
         visible: StoreProvider.videoControlOverlayVisible
         enabled: visible
+        maximumHeight: panel.height
     }
 }
