@@ -30,6 +30,7 @@ Rectangle {
         }
 
         ColumnLayout {
+            id: workArea
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.leftMargin: 31
@@ -128,6 +129,8 @@ Rectangle {
     VideoDropArea {
         objectName: "videoDropArea"
         anchors.fill: parent
+        highlightTop: titleBar.height
+        messageCentreY: workArea.y + videoPlayerPanel.y + videoPlayerPanel.height / 2
     }
 
     DialogLayer {
