@@ -27,6 +27,19 @@ Item {
         property string lastOpenVideoFolder: ""
     }
 
+    // What the user set up, remembered between runs (SettingsMiddleware).
+    Settings {
+        id: preferenceSettings
+        objectName: "preferenceSettings"
+        category: "Preferences"
+    }
+
+    Settings {
+        id: windowSettings
+        objectName: "windowSettings"
+        category: "Window"
+    }
+
     // Fires on the first event-loop turn, after every Component.onCompleted
     // handler has registered its object in ObjectStore.
     Timer {
@@ -40,6 +53,7 @@ Item {
                         CounterMiddleware.create(StoreProvider, ObjectStore),
                         VideoMiddleware.create(StoreProvider, ObjectStore, settings),
                         SessionMiddleware.create(StoreProvider, ObjectStore),
+                        SettingsMiddleware.create(StoreProvider, ObjectStore, preferenceSettings, windowSettings),
                         SystemMiddleware.create(StoreProvider, ObjectStore),
                         QRedux.syncMiddleware(StoreProvider));
             var store = QRedux.createStore(App.reducer, middlewares);
