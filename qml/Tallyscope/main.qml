@@ -52,6 +52,7 @@ Item {
             var middlewares = QRedux.applyMiddleware(
                         CounterMiddleware.create(StoreProvider, ObjectStore),
                         VideoMiddleware.create(StoreProvider, ObjectStore, settings),
+                        ZoneTextMiddleware.create(StoreProvider, ObjectStore),
                         SessionMiddleware.create(StoreProvider, ObjectStore),
                         SettingsMiddleware.create(StoreProvider, ObjectStore, preferenceSettings, windowSettings),
                         SystemMiddleware.create(StoreProvider, ObjectStore),

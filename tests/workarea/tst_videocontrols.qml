@@ -146,7 +146,7 @@ TestCase {
         var overlay = program.find("videoControlOverlay");
         var rules = program.find("switch_preferenceAnalyticRulesVisible");
         var direction = program.find("switch_preferenceDirectionVisible");
-        var lists = ["ruleList", "informationList", "sceneList"].map(function (name) {
+        var lists = ["ruleList", "informationList", "sceneList", "timeList"].map(function (name) {
             return program.find(name);
         });
 

@@ -26,3 +26,5 @@ var resizeWindow = "resizeWindow";
 var resumeManualValidation = "resumeManualValidation";
 var discardManualValidation = "discardManualValidation";
 var restoreManualCounter = "restoreManualCounter";
+// Made only by the zone text middleware: the time texts in the chosen zone.
+var setVideoLocaleTexts = "setVideoLocaleTexts";

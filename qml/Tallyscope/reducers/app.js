@@ -3,6 +3,7 @@
 .import "timeline.js" as Timeline
 .import "objecthelpers.js" as ObjectHelpers
 .import "importedvideo.js" as ImportedVideo
+.import "localetexts.js" as LocaleTexts
 "use strict";
 
 // The application's one reducer: a pure function from the state and an
@@ -41,6 +42,7 @@ var initialState = {
     preferenceExclusiveAreaVisible: false,
     preferenceDirectionVisible: false,
     preferencePositionVisible: false,
+    preferenceCameraTimeZone: false,
     currentRule: "",
     counterTotalIn: 0,
     counterTotalOut: 0,
@@ -481,7 +483,9 @@ var preferenceKeys = [
     "preferenceObjectHeightVisible",
     "preferenceExclusiveAreaVisible",
     "preferenceDirectionVisible",
-    "preferencePositionVisible"
+    "preferencePositionVisible",
+    // Times in the camera's zone instead of this computer's.
+    "preferenceCameraTimeZone"
 ];
 
 function setVideoPreference(state, action) {
@@ -509,6 +513,7 @@ var cases = {
     jumpToVideoPlayTime: jumpToVideoPlayTime,
     selectRule: selectRule,
     setVideoPreference: setVideoPreference,
+    setVideoLocaleTexts: LocaleTexts.setVideoLocaleTexts,
     startManualCounter: startManualCounter,
     incManualCounter: incManualCounter,
     resetManualCounter: resetManualCounter,

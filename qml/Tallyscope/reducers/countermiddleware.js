@@ -1,6 +1,7 @@
 .pragma library
 .import Tallyscope.system 1.0 as System
 .import "../actions/actiontypes.js" as ActionTypes
+.import "zonetimes.js" as ZoneTimes
 
 // The first stage of the chain: while a manual validation runs it holds back
 // the requests that would discard the manual counts and asks the user first;
@@ -101,6 +102,13 @@ function formatDate(date) {
             + "T" + pad(d.getHours(), 2) + ":" + pad(d.getMinutes(), 2) + ":" + pad(d.getSeconds(), 2);
 }
 
+// In the zone the user chose for every time shown.
+function csvTime(state, timestamp) {
+    if (ZoneTimes.cameraZoneChosen(state))
+        return ZoneTimes.formatDateAtOffset(timestamp, ZoneTimes.zoneOffsetAt(state, timestamp));
+    return formatDate(timestamp);
+}
+
 // Later than any real timestamp: what an exhausted list offers.
 var endOfRecords = { timestamp: 9223372036854775807, "in": 0, out: 0 };
 
@@ -147,7 +155,7 @@ function convertToCsv(state) {
         }
         // Zero padding seconds and reset manual seconds give no line.
         if (sum !== 0)
-            lines.push(["\"" + formatDate(timestamp) + "\""].concat(counts).join(","));
+            lines.push(["\"" + csvTime(state, timestamp) + "\""].concat(counts).join(","));
     }
     lines.push(["Total"].concat(totals).join(","));
 

@@ -54,7 +54,8 @@ function videoStateOf(records) {
         record.videoStartTimestamp = start;
         record.videoEndTimestamp = end;
         ranges.push(createTimeRange(truncTimestamp(start), truncTimestamp(end), record.jsonRules));
-        files.push({ start: start, end: end, fileName: record.fileName });
+        files.push({ start: start, end: end, fileName: record.fileName,
+                     zoneOffset: record.timeZoneOffset || 0 });
 
         if (earliestStart === -1 || start < earliestStart) {
             earliestStart = start;
@@ -107,18 +108,23 @@ function videoStateOf(records) {
     return updates;
 }
 
-// The name of the file playing at `timestamp` (`files` sorted by start):
-// the latest-starting one that holds it; in a gap between files, the last
-// one that started before it.
-function playingFileName(files, timestamp) {
-    var name = files.length > 0 ? files[0].fileName : "";
+// The file playing at `timestamp` (`files` sorted by start), null when
+// there are none: the latest-starting one that holds it; in a gap between
+// files, the last one that started before it.
+function playingFile(files, timestamp) {
+    var file = files.length > 0 ? files[0] : null;
     var holding = false;
     for (var i = 0; i < files.length && files[i].start <= timestamp; i++) {
         var holds = timestamp <= files[i].end;
         if (holds || !holding) {
-            name = files[i].fileName;
+            file = files[i];
             holding = holds;
         }
     }
-    return name;
+    return file;
+}
+
+function playingFileName(files, timestamp) {
+    var file = playingFile(files, timestamp);
+    return file ? file.fileName : "";
 }

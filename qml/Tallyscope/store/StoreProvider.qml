@@ -39,6 +39,7 @@ QtObject {
     property bool preferenceExclusiveAreaVisible: false
     property bool preferenceDirectionVisible: false
     property bool preferencePositionVisible: false
+    property bool preferenceCameraTimeZone: false
 
     property string currentRule: ""
 

@@ -49,7 +49,7 @@ Item {
         flow: Flow.TopToBottom
         spacing: 10
         readonly property real oneColumnHeight: ruleList.height + informationList.height
-                                                + sceneList.height + 2 * spacing
+                                                + sceneList.height + timeList.height + 3 * spacing
         height: Math.min(oneColumnHeight, Math.max(overlay.maximumHeight - overlay.headerHeight,
                                                    informationList.height))
         width: childrenRect.width
@@ -87,12 +87,23 @@ Item {
                 { label: qsTr("Exclusive Area"), prop: "preferenceExclusiveAreaVisible" }
             ]
         }
+
+        VideoControlPropertyList {
+            id: timeList
+            objectName: "timeList"
+            title: qsTr("Times shown in")
+            labelWidth: overlay.labelWidth
+            fields: [
+                { label: qsTr("This computer's zone"), prop: "preferenceCameraTimeZone", inverted: true },
+                { label: qsTr("The camera's zone"), prop: "preferenceCameraTimeZone" }
+            ]
+        }
     }
 
     Component.onCompleted: {
         labelWidth = Qt.binding(function () {
             return Math.max(ruleList.largestTextWidth, informationList.largestTextWidth,
-                            sceneList.largestTextWidth, 116);
+                            sceneList.largestTextWidth, timeList.largestTextWidth, 116);
         });
         // Direction is drawn only with the rules: its row fades with them,
         // keeping its own value, and cannot be switched while hidden.
