@@ -25,16 +25,16 @@ function storedNumber(settings, key) {
     return Number(value);
 }
 
-// True when the point lies on one of the screens: a window placed on a
+// The screen the point lies on, null when none: a window placed on a
 // screen that has since gone would be out of reach.
-function onAScreen(x, y) {
+function screenAt(x, y) {
     var screens = Qt.application.screens;
     for (var i = 0; i < screens.length; i++) {
         var s = screens[i];
         if (x >= s.virtualX && x < s.virtualX + s.width && y >= s.virtualY && y < s.virtualY + s.height)
-            return true;
+            return s;
     }
-    return false;
+    return null;
 }
 
 // `preferences` and `windowSettings`: settings objects (value, setValue) of
@@ -65,20 +65,42 @@ function create(provider, ObjectStore, preferences, windowSettings) {
                 var height = storedNumber(windowSettings, "height");
                 var x = storedNumber(windowSettings, "x");
                 var y = storedNumber(windowSettings, "y");
+                // Read before the resize below stores the window anew.
+                var maximized = asBool(windowSettings.value("maximized", false));
                 var geom = {};
-                if (width > 0 && height > 0) {
-                    geom.width = Math.max(width, window.minimumWidth);
-                    geom.height = Math.max(height, window.minimumHeight);
-                }
                 // The title bar must be within reach.
-                if (isFinite(x) && isFinite(y) && onAScreen(x + 60, y + 20)) {
+                var screen = isFinite(x) && isFinite(y) ? screenAt(x + 60, y + 20) : null;
+                if (screen) {
                     geom.x = x;
                     geom.y = y;
                 }
+                // No larger than the screen it comes back on (a smaller one
+                // than it was stored on, say), no smaller than the minimum.
+                screen = screen || Qt.application.screens[0];
+                if (width > 0 && height > 0) {
+                    geom.width = Math.max(screen ? Math.min(width, screen.width) : width, window.minimumWidth);
+                    geom.height = Math.max(screen ? Math.min(height, screen.height) : height, window.minimumHeight);
+                }
                 if (Object.keys(geom).length > 0)
                     store.dispatch({ type: ActionTypes.resizeWindow, geom: geom });
-                if (asBool(windowSettings.value("maximized", false)) && window.visibility === windowedVisibility)
-                    store.dispatch({ type: ActionTypes.updateWindowStatus, ops: Constants.windowToggleOps });
+                if (maximized)
+                    maximizeWhenShown(window);
+            }
+
+            // A window maximised before it is on the screen may come up
+            // windowed (X11 without a window manager), so it waits for its
+            // first frame.
+            function maximizeWhenShown(window) {
+                var done = false;
+                function maximize() {
+                    if (done)
+                        return;
+                    done = true;
+                    window.frameSwapped.disconnect(maximize);
+                    if (window.visibility === windowedVisibility)
+                        store.dispatch({ type: ActionTypes.updateWindowStatus, ops: Constants.windowToggleOps });
+                }
+                window.frameSwapped.connect(maximize);
             }
 
             // The geometry of a windowed window only: a maximised one has the
