@@ -5,6 +5,8 @@
 #include "shell.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QQmlEngine>
 #include <QStandardPaths>
@@ -17,9 +19,17 @@ QString firstLocation(QStandardPaths::StandardLocation location)
     return QStandardPaths::standardLocations(location).value(0);
 }
 
+// The remembered folder, else the movies folder, else home: the first that
+// exists. The dialog takes a folder that does not exist for a file name and
+// types it into its name field.
 QString openStartFolder(const QString &dir)
 {
-    return dir.isEmpty() ? firstLocation(QStandardPaths::MoviesLocation) : dir;
+    const QStringList candidates = {dir, firstLocation(QStandardPaths::MoviesLocation), QDir::homePath()};
+    for (const QString &candidate : candidates) {
+        if (!candidate.isEmpty() && QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return QString();
 }
 
 } // namespace

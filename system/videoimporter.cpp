@@ -32,11 +32,15 @@
 
 namespace {
 
+QString clockText(const QDateTime &clock)
+{
+    return clock.time().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ')
+           + QLocale::system().toString(clock.date(), QLocale::ShortFormat);
+}
+
 QString localeText(qint64 timestamp)
 {
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(timestamp).toLocalTime();
-    return local.time().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ')
-           + QLocale::system().toString(local.date(), QLocale::ShortFormat);
+    return clockText(QDateTime::fromMSecsSinceEpoch(timestamp).toLocalTime());
 }
 
 QVariantMap recordToMap(const TimelineRecord &record)
@@ -379,4 +383,9 @@ QFuture<VideoImporter::Reply> VideoImporter::importVideoFiles(const QStringList 
 QString VideoImporter::formatDateTime(qint64 timestamp)
 {
     return localeText(timestamp);
+}
+
+QString VideoImporter::formatDateTimeAt(qint64 timestamp, int offsetSeconds)
+{
+    return clockText(QDateTime::fromMSecsSinceEpoch(timestamp, Qt::OffsetFromUTC, offsetSeconds));
 }

@@ -98,6 +98,9 @@ public slots:
 
     // "hh:mm:ss" and the system locale's short date of a local instant (ms).
     QString formatDateTime(qint64 timestamp);
+    // The same text for the instant as a clock `offsetSeconds` east of UTC
+    // shows it (the camera's own zone).
+    QString formatDateTimeAt(qint64 timestamp, int offsetSeconds);
 
 signals:
     void storeErrorChanged();

@@ -37,6 +37,19 @@ Item {
         }
     }
 
+    // What the user set up, remembered between runs (SettingsMiddleware).
+    Settings {
+        id: preferenceSettings
+        objectName: "preferenceSettings"
+        category: "Preferences"
+    }
+
+    Settings {
+        id: windowSettings
+        objectName: "windowSettings"
+        category: "Window"
+    }
+
     // Fires on the first event-loop turn, after every Component.onCompleted
     // handler has registered its object in ObjectStore.
     Timer {
@@ -49,7 +62,9 @@ Item {
             var middlewares = QRedux.applyMiddleware(
                         CounterMiddleware.create(StoreProvider, ObjectStore),
                         VideoMiddleware.create(StoreProvider, ObjectStore, settings),
+                        ZoneTextMiddleware.create(StoreProvider, ObjectStore),
                         SessionMiddleware.create(StoreProvider, ObjectStore),
+                        SettingsMiddleware.create(StoreProvider, ObjectStore, preferenceSettings, windowSettings),
                         SystemMiddleware.create(StoreProvider, ObjectStore),
                         QRedux.syncMiddleware(StoreProvider));
             var store = QRedux.createStore(RootReducer.reducer, middlewares);

@@ -347,4 +347,22 @@ TestCase {
         compare(VideoImporter.formatDateTime(0),
                 "08:00:00 " + new Date(0).toLocaleDateString(Qt.locale(), Locale.ShortFormat));
     }
+
+    // The camera's clock: the same instant in the zone the camera names,
+    // whatever this computer's zone (here +08:00).
+    function test_formatDateTimeAt_data() {
+        var date = function (y, m, d) {
+            return new Date(y, m, d).toLocaleDateString(Qt.locale(), Locale.ShortFormat);
+        };
+        return [
+            { tag: "UTC", offset: 0, at: 0, text: "00:00:00 " + date(1970, 0, 1) },
+            { tag: "behind UTC, the day before", offset: -5 * 3600, at: 0, text: "19:00:00 " + date(1969, 11, 31) },
+            { tag: "half hours", offset: 5 * 3600 + 1800, at: 0, text: "05:30:00 " + date(1970, 0, 1) },
+            { tag: "a camera at +08:00 at 10:00", offset: 8 * 3600, at: Date.UTC(2017, 6, 18, 2, 0, 0, 500),
+              text: "10:00:00 " + date(2017, 6, 18) }
+        ];
+    }
+    function test_formatDateTimeAt(data) {
+        compare(VideoImporter.formatDateTimeAt(data.at, data.offset), data.text);
+    }
 }

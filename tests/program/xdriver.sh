@@ -23,10 +23,13 @@ export_button=(853 621)
 export_seen=(809 612)
 dialog_header=(330 283)
 properties_button=(967 406)
-# The seven display switches, top to bottom, and a spot of each one's track
-# that is blue while it is on.
-switch_rows=(125 155 215 245 275 305 365)
-switch_track_x=926
+# The seven display switches as "x y" of a spot of each one's track that is
+# blue while it is on. At this size the panel holds its lists in two
+# columns: Rule and Information on the left, Scene on the right.
+switch_spots=("691 165" "691 195" "691 255" "691 285" "691 315" "691 345" "926 165")
+# A spot of the panel's header over the picture's light floor: dark only
+# while the panel is shown.
+switches_seen=(600 100)
 
 click() { xdotool mousemove "$1" "$2" sleep 0.05 click 1; }
 
@@ -126,7 +129,7 @@ start_validation() {
 # The switch panel's dark header, above the video's top right corner.
 switches_shown() {
     local c
-    c=$(pixel 790 75)
+    c=$(pixel "${switches_seen[@]}")
     [ -n "$c" ] && [ $((16#${c:0:2})) -lt 100 ]
 }
 
@@ -146,12 +149,13 @@ set_switches_shown() {
 
 # Opens the display switches, turns every one on and closes them again.
 all_display_switches_on() {
-    local y
+    local spot x y
     set_switches_shown yes
     sleep 0.3
-    for y in "${switch_rows[@]}"; do
-        is_blue "$switch_track_x" "$y" || click "$((switch_track_x + 20))" "$y"
-        until_true 5 is_blue "$switch_track_x" "$y" || fail "the display switch at y $y does not turn on"
+    for spot in "${switch_spots[@]}"; do
+        read -r x y <<<"$spot"
+        is_blue "$x" "$y" || click "$((x + 20))" "$y"
+        until_true 5 is_blue "$x" "$y" || fail "the display switch at $x, $y does not turn on"
     done
     set_switches_shown no
 }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QQmlEngine>
+#include <QSettings>
 
 namespace {
 
@@ -21,4 +22,12 @@ Q_COREAPP_STARTUP_FUNCTION(registerProgramHost)
 void ProgramHost::finishLoading()
 {
     Startup::stampVersion(m_engine);
+}
+
+void ProgramHost::forgetRememberedSettings()
+{
+    QSettings settings;
+    settings.remove(QStringLiteral("Preferences"));
+    settings.remove(QStringLiteral("Window"));
+    settings.sync();
 }

@@ -16,6 +16,9 @@ public:
 
     // Stamps the release version into StoreProvider, as the host does.
     Q_INVOKABLE void finishLoading();
+    // Forgets what an earlier program of the same test folder remembered
+    // (preferences, window geometry), so that each starts as on a first run.
+    Q_INVOKABLE void forgetRememberedSettings();
 
 private:
     QQmlEngine *m_engine;

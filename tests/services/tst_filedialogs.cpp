@@ -25,6 +25,8 @@ private slots:
     void chooseTwoFiles();
     void cancelKeepsTheFolder();
     void emptyDirStartsInMovies();
+    void missingFoldersAreNotTypedIn_data();
+    void missingFoldersAreNotTypedIn();
     void chooseOneFile();
     void saveDialogRecordsNothing();
 
@@ -37,6 +39,7 @@ private:
     QTemporaryDir m_temp;
     QString m_videos;
     QString m_seenFolder;
+    QString m_seenFileName;
     QString m_seenTitle;
     QStringList m_seenFilters;
 };
@@ -66,6 +69,8 @@ void TestFileDialogs::whenDialogShows(const std::function<void(QFileDialog *)> &
         m_seenFolder = dialog->directory().absolutePath();
         m_seenTitle = dialog->windowTitle();
         m_seenFilters = dialog->nameFilters();
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        m_seenFileName = edit ? edit->text() : QStringLiteral("<no name field>");
         action(dialog);
     });
     poll->start();
@@ -133,6 +138,41 @@ void TestFileDialogs::emptyDirStartsInMovies()
     whenDialogShows(&TestFileDialogs::cancel);
     file.getOpenVideoFileName("Video", QString(), "Video (*.mp4 *.3gp)");
     QCOMPARE(m_seenFolder, QStandardPaths::standardLocations(QStandardPaths::MoviesLocation).first());
+}
+
+// A remembered folder that was deleted, or a movies folder that was never
+// made: the dialog opens in the next folder that exists, its name field
+// empty, instead of offering the missing folder's name as a file to open.
+void TestFileDialogs::missingFoldersAreNotTypedIn_data()
+{
+    QTest::addColumn<bool>("moviesExists");
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("expectedFolder");
+
+    const QString movies = QStandardPaths::standardLocations(QStandardPaths::MoviesLocation).first();
+    const QString gone = m_temp.path() + "/deleted since";
+    QTest::newRow("no movies folder") << false << QString() << QDir::homePath();
+    QTest::newRow("remembered folder gone") << true << gone << movies;
+    QTest::newRow("both gone") << false << gone << QDir::homePath();
+}
+
+void TestFileDialogs::missingFoldersAreNotTypedIn()
+{
+    QFETCH(bool, moviesExists);
+    QFETCH(QString, dir);
+    QFETCH(QString, expectedFolder);
+
+    const QString movies = QStandardPaths::standardLocations(QStandardPaths::MoviesLocation).first();
+    if (!moviesExists)
+        QVERIFY(QDir(movies).removeRecursively());
+    File file;
+    whenDialogShows(&TestFileDialogs::cancel);
+    m_seenFileName = QStringLiteral("<not shown>");
+    file.getOpenVideoFileNames("Video", dir, "Video (*.mp4 *.3gp)");
+    QVERIFY(QDir().mkpath(movies));
+
+    QCOMPARE(QDir(m_seenFolder).canonicalPath(), QDir(expectedFolder).canonicalPath());
+    QCOMPARE(m_seenFileName, QString());
 }
 
 void TestFileDialogs::chooseOneFile()

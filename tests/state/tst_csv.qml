@@ -122,4 +122,31 @@ TestCase {
             " ",
             "Camera Accuracy Rate,,,,0.00%"]);
     }
+
+    // With the camera's zone chosen, each line's time is the clock of the
+    // camera that recorded that second: here one at UTC+2 and one at UTC-5,
+    // with this computer at UTC+8. The computer's zone is the default.
+    function test_convertToCsv_in_the_cameras_zone_data() {
+        return [
+            { tag: "computer's zone", camera: false,
+              times: ["2017-07-18T10:00:03", "2017-07-18T10:00:17"] },
+            { tag: "camera's zone", camera: true,
+              times: ["2017-07-18T04:00:03", "2017-07-17T21:00:17"] }
+        ];
+    }
+    function test_convertToCsv_in_the_cameras_zone(data) {
+        var east = F.reply("east.mp4", F.at(10, 0, 0), F.at(10, 0, 9), "",
+                           { "r@Counting": [F.sample(F.at(10, 0, 3, 200), 1, 0)] });
+        east.timeZoneOffset = 2 * 3600;
+        var west = F.reply("west.mp4", F.at(10, 0, 10), F.at(10, 0, 19), "",
+                           { "r@Counting": [F.sample(F.at(10, 0, 17, 100), 0, 1)] });
+        west.timeZoneOffset = -5 * 3600;
+        var state = F.imported([west, east]);
+        compare(state.preferenceCameraTimeZone, false);
+        if (data.camera)
+            state = App.reducer(state, { type: "setVideoPreference", preference: "preferenceCameraTimeZone",
+                                         value: true });
+        var lines = CounterMiddleware.convertToCsv(state).split("\n");
+        compare(lines.slice(1, 3), ["\"" + data.times[0] + "\",1,0,0,0", "\"" + data.times[1] + "\",0,1,0,0"]);
+    }
 }

@@ -99,8 +99,9 @@ TestCase {
             { tag: "files in start order", list: [fileA(), fileB()],
               title: "a.mp4", relayPath: "/tmp/recording-a.mp4",
               ruleList: ["both@Counting", "alpha@Counting"], rule: "both@Counting", totals: [4, 1] },
+            // The title names the file that plays first: the earliest.
             { tag: "later file chosen first", list: [fileB(), fileA()],
-              title: "b.mp4", relayPath: "/tmp/recording-b.mp4",
+              title: "a.mp4", relayPath: "/tmp/recording-b.mp4",
               ruleList: ["alpha@Counting", "both@Counting"], rule: "alpha@Counting", totals: [0, 1] }
         ];
     }
@@ -148,6 +149,28 @@ TestCase {
         var alpha = state.videoTimelines["alpha@Counting"];
         compare(F.rows(alpha.records), [[F.at(10, 0, 7), 0, 0, 0, 0], [F.at(10, 0, 8), 0, 1, 0, 1],
                                         [F.at(10, 0, 9), 0, 0, 0, 1]]);
+    }
+
+    // The title names the file under the play position; the CSV is named
+    // after the earliest file, whatever the order of the list.
+    function test_title_follows_the_playing_file_data() {
+        return [
+            { tag: "first file", state: function () { return F.imported([fileB(), fileA()]); },
+              at: F.at(10, 0, 1), title: "a.mp4" },
+            { tag: "where two overlap, the later one", state: function () { return F.imported([fileB(), fileA()]); },
+              at: F.at(10, 0, 4, 500), title: "b.mp4" },
+            { tag: "second file", state: function () { return F.imported([fileA(), fileB()]); },
+              at: F.at(10, 0, 8), title: "b.mp4" },
+            { tag: "in a gap, the file before it", state: withGap, at: F.at(10, 0, 7), title: "a.mp4" },
+            { tag: "after the gap", state: withGap, at: F.at(10, 0, 11), title: "b.mp4" }
+        ];
+    }
+    function test_title_follows_the_playing_file(data) {
+        var state = data.state();
+        compare(state.videoEarliestFileName, "a.mp4");
+        var next = reduce(state, { type: "setVideoCurrentTimestamp", videoCurrentTimestamp: data.at });
+        compare(next.videoTitle, data.title);
+        compare(next.videoEarliestFileName, "a.mp4");
     }
 
     function test_import_with_equal_starts_keeps_list_order() {
@@ -257,13 +280,18 @@ TestCase {
             { tag: "dec below 1x", from: 0, ops: "dec", expected: -1 },
             { tag: "dec at 1/4x", from: -2, ops: "dec", expected: -2 },
             { tag: "inc from 1/4x", from: -2, ops: "inc", expected: -1 },
-            { tag: "other ops", from: 2, ops: "up", expected: 2 }
+            { tag: "other ops", from: 2, ops: "up", expected: 2 },
+            // A key pressed before the first import leaves the speed alone.
+            { tag: "inc before any import", from: 0, ops: "inc", expected: 0, status: "Null" }
         ];
     }
     function test_changeVideoPlaySpeed(data) {
-        var before = withKeys(F.initial(), { videoPlaySpeed: data.from });
+        var before = withKeys(F.initial(), { videoPlaySpeed: data.from, videoStatus: data.status || "Ready" });
         var state = reduce(before, { type: "changeVideoPlaySpeed", ops: data.ops });
-        verify(state !== before);
+        if (data.status === "Null")
+            verify(state === before);
+        else
+            verify(state !== before);
         compare(state.videoPlaySpeed, data.expected);
     }
 

@@ -31,6 +31,9 @@ import Tallyscope.actions 1.0
 // - `startupFiles`: set it where the fixture is declared to start the
 //   program as `countproof FILE...` does.
 // - `place(x, y)`: puts the window, windowed, at a known spot of the screen.
+// - `manualBoot`: set it where the fixture is declared to start the program
+//   only when the test calls `boot()`; `keepSettings` keeps the settings
+//   that earlier programs remembered (otherwise each starts afresh).
 // - `activate()`: asks for the main window to become the active window and
 //   tells whether it is; `tryVerify(program.activate)` before key events.
 // Keyboard events of TestCase go to the focus window; the fixture activates
@@ -55,9 +58,25 @@ Item {
     property bool storeBuilt: false
     property bool framed: false
 
+    // Keep what earlier programs of this test folder remembered (window
+    // geometry, preferences) instead of starting as on a first run; then
+    // the test may also write settings of its own before `boot()`.
+    property bool keepSettings: false
+    property bool manualBoot: false
+
+    function boot() {
+        if (!keepSettings)
+            ProgramHost.forgetRememberedSettings();
+        loader.source = "qrc:/Tallyscope/main.qml";
+    }
+
+    Component.onCompleted: {
+        if (!manualBoot)
+            boot();
+    }
+
     Loader {
         id: loader
-        source: "qrc:/Tallyscope/main.qml"
         onLoaded: {
             ProgramHost.finishLoading();
             // What the host does with the program's arguments.

@@ -98,9 +98,11 @@ TestCase {
         compare(probe.count("playPauseVideo"), 1);
         compare(StoreProvider.videoStatus, "Null");
 
-        // The speed keys work at any time.
+        // The speed keys are heard, but before a video is there they change
+        // nothing: the first video still starts at 1x.
         keyClick(Qt.Key_Plus);
-        compare(StoreProvider.videoPlaySpeed, 1);
+        compare(probe.count("changeVideoPlaySpeed"), 1);
+        compare(StoreProvider.videoPlaySpeed, 0);
         keyClick(Qt.Key_Minus);
         compare(StoreProvider.videoPlaySpeed, 0);
     }

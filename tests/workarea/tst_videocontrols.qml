@@ -145,7 +145,7 @@ TestCase {
         var overlay = program.find("videoControlOverlay");
         var rules = program.find("switch_preferenceAnalyticRulesVisible");
         var direction = program.find("switch_preferenceDirectionVisible");
-        var lists = ["ruleList", "informationList", "sceneList"].map(function (name) {
+        var lists = ["ruleList", "informationList", "sceneList", "timeList"].map(function (name) {
             return program.find(name);
         });
 
@@ -154,7 +154,10 @@ TestCase {
         verify(widest > 0);
         compare(overlay.labelWidth, Math.max(widest, 116));
         lists.forEach(function (list) { compare(list.width, overlay.labelWidth + 104); });
-        compare(overlay.width, overlay.labelWidth + 104);
+        // One column of lists, or two where the video is too low for one.
+        var columns = lists[2].x > 0 ? 2 : 1;
+        compare(overlay.width, columns * (overlay.labelWidth + 104) + (columns - 1) * 10);
+        verify(overlay.height <= program.find("videoPlayerPanel").height);
 
         function toggle(field) {
             mouseClick(field, field.width - 27, field.height / 2);

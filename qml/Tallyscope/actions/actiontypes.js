@@ -33,3 +33,5 @@ var openExportFolder = "openExportFolder";
 var stepVideoFrame = "stepVideoFrame";
 var setManualCounterTolerance = "setManualCounterTolerance";
 var cancelImport = "cancelImport";
+// Made only by the zone text middleware: the time texts in the chosen zone.
+var setVideoLocaleTexts = "setVideoLocaleTexts";

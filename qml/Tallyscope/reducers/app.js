@@ -5,6 +5,7 @@
 .import "importedvideo.js" as ImportedVideo
 .import "disagreements.js" as Disagreements
 .import "importreport.js" as ImportReport
+.import "localetexts.js" as LocaleTexts
 "use strict";
 
 // The application's one reducer: a pure function from the state and an
@@ -24,6 +25,8 @@ var initialState = {
     videoEndLocaleText: "",
     videoOverlayVisible: true,
     videoTitle: "",
+    videoEarliestFileName: "",
+    videoFiles: [],
     videoStatus: "Null",
     videoJsonRules: "",
     videoJsonRuleList: [],
@@ -42,6 +45,7 @@ var initialState = {
     preferenceDirectionVisible: false,
     preferencePositionVisible: false,
     preferenceChartOutVisible: false,
+    preferenceCameraTimeZone: false,
     currentRule: "",
     counterTotalIn: 0,
     counterTotalOut: 0,
@@ -355,6 +359,10 @@ var slowestPlaySpeed = -2;
 var fastestPlaySpeed = 3;
 
 function changeVideoPlaySpeed(state, action) {
+    // Nothing plays yet: a key pressed now must not change the speed the
+    // first video starts with.
+    if (state.videoStatus === "Null")
+        return state;
     var speed = state.videoPlaySpeed;
     if (action.ops === "inc")
         speed += 1;
@@ -379,6 +387,7 @@ function setVideoCurrentTimestamp(state, action) {
     // Runs on every presented frame: one copy of the state, then the
     // counters, sequence number and rules written into it. The rules follow
     // the file under the play position.
+    updates.videoTitle = ImportedVideo.playingFileName(state.videoFiles, timestamp);
     var next = assign({}, state, updates);
     assign(next, videoCounterValues(next, timestamp));
     next.videoCurrentSeqNum = calcSeqNumber(state.videoSeqNumTable, timestamp);
@@ -464,7 +473,9 @@ var preferenceKeys = [
     "preferenceExclusiveAreaVisible",
     "preferenceDirectionVisible",
     "preferencePositionVisible",
-    "preferenceChartOutVisible"
+    "preferenceChartOutVisible",
+    // Times in the camera's zone instead of this computer's.
+    "preferenceCameraTimeZone"
 ];
 
 function setVideoPreference(state, action) {
@@ -493,6 +504,7 @@ var cases = {
     jumpToVideoPlayTime: jumpToVideoPlayTime,
     selectRule: selectRule,
     setVideoPreference: setVideoPreference,
+    setVideoLocaleTexts: LocaleTexts.setVideoLocaleTexts,
     startManualCounter: startManualCounter,
     incManualCounter: incManualCounter,
     resetManualCounter: resetManualCounter,

@@ -2,6 +2,7 @@
 .import Tallyscope.system 1.0 as System
 .import "../actions/actiontypes.js" as ActionTypes
 .import "validatedrange.js" as ValidatedRange
+.import "zonetimes.js" as ZoneTimes
 
 // The first stage of the chain: while a manual validation runs it holds back
 // the requests that would discard the manual counts and asks the user first;
@@ -139,7 +140,7 @@ function create(provider, ObjectStore) {
                     });
                     return;
                 }
-                var name = proposedFileName(state.videoTitle + "-" + state.currentRule + ".csv");
+                var name = proposedFileName(state.videoEarliestFileName + "-" + state.currentRule + ".csv");
                 var path = System.File.prepareDefaultExportFolder() + "/" + name;
                 var target = System.File.getSaveFileName(qsTr("Export File Name"), path, "CSV(*.csv)");
                 if (!target)
@@ -216,6 +217,13 @@ function formatDate(date) {
             + "T" + pad(d.getHours(), 2) + ":" + pad(d.getMinutes(), 2) + ":" + pad(d.getSeconds(), 2);
 }
 
+// In the zone the user chose for every time shown.
+function csvTime(state, timestamp) {
+    if (ZoneTimes.cameraZoneChosen(state))
+        return ZoneTimes.formatDateAtOffset(timestamp, ZoneTimes.zoneOffsetAt(state, timestamp));
+    return formatDate(timestamp);
+}
+
 // Later than any real timestamp: what an exhausted list offers.
 var endOfRecords = { timestamp: 9223372036854775807, "in": 0, out: 0 };
 
@@ -262,7 +270,7 @@ function convertToCsv(state) {
         }
         // Zero padding seconds and reset manual seconds give no line.
         if (sum !== 0)
-            lines.push(["\"" + formatDate(timestamp) + "\""].concat(counts).join(","));
+            lines.push(["\"" + csvTime(state, timestamp) + "\""].concat(counts).join(","));
     }
     lines.push(["Total"].concat(totals).join(","));
 

@@ -37,14 +37,13 @@ function videoStateOf(records) {
     var latestEnd = -1;
     var ruleList = [];
     var ranges = [];
+    var files = [];
     var collected = {};
 
     for (var i = 0; i < records.length; i++) {
         var record = records[i];
-        if (i === 0) {
+        if (i === 0)
             updates.videoRelayPath = record.relayPath;
-            updates.videoTitle = record.fileName;
-        }
         var start = record.startTimestamp * 1000 + record.startMilliSecond;
         var end = record.endTimestamp * 1000 + record.endMilliSecond;
         // Each file's span in milliseconds goes onto its record too, for
@@ -55,6 +54,8 @@ function videoStateOf(records) {
         record.videoStartTimestamp = start;
         record.videoEndTimestamp = end;
         ranges.push(createTimeRange(truncTimestamp(start), truncTimestamp(end), record.jsonRules));
+        files.push({ start: start, end: end, fileName: record.fileName,
+                     zoneOffset: record.timeZoneOffset || 0 });
 
         if (earliestStart === -1 || start < earliestStart) {
             earliestStart = start;
@@ -63,6 +64,10 @@ function videoStateOf(records) {
             updates.videoPlayTimestamp = start;
             updates.videoCurrentLocaleText = record.startLocaleText;
             updates.videoStartLocaleText = record.startLocaleText;
+            // The play starts in the earliest recording, and the CSV is
+            // named after it, whatever order the files were chosen in.
+            updates.videoTitle = record.fileName;
+            updates.videoEarliestFileName = record.fileName;
         }
         if (latestEnd === -1 || end > latestEnd) {
             latestEnd = end;
@@ -82,6 +87,9 @@ function videoStateOf(records) {
         }
     }
 
+    // Stable by start: of files starting together the first chosen wins.
+    files.sort(function (a, b) { return a.start - b.start; });
+    updates.videoFiles = files;
     updates.videoJsonRuleList = ruleList;
     var videoTimelines = truncVideoTimelines(collected, earliestStart, latestEnd);
 
@@ -98,4 +106,25 @@ function videoStateOf(records) {
     if (ranges.length > 0)
         updates.videoJsonRules = ranges[0].jsonRules;
     return updates;
+}
+
+// The file playing at `timestamp` (`files` sorted by start), null when
+// there are none: the latest-starting one that holds it; in a gap between
+// files, the last one that started before it.
+function playingFile(files, timestamp) {
+    var file = files.length > 0 ? files[0] : null;
+    var holding = false;
+    for (var i = 0; i < files.length && files[i].start <= timestamp; i++) {
+        var holds = timestamp <= files[i].end;
+        if (holds || !holding) {
+            file = files[i];
+            holding = holds;
+        }
+    }
+    return file;
+}
+
+function playingFileName(files, timestamp) {
+    var file = playingFile(files, timestamp);
+    return file ? file.fileName : "";
 }

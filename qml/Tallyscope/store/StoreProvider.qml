@@ -47,6 +47,7 @@ QtObject {
     property bool preferencePositionVisible: false
     // The chart shows the camera's out-counts beside its in-counts.
     property bool preferenceChartOutVisible: false
+    property bool preferenceCameraTimeZone: false
 
     property string currentRule: ""
 

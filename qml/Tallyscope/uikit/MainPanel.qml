@@ -31,6 +31,7 @@ Rectangle {
         }
 
         ColumnLayout {
+            id: workArea
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.leftMargin: 31
@@ -49,6 +50,27 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
+                // Under the spinner and its text, over the picture and its
+                // overlay: keeps both readable on any picture.
+                Rectangle {
+                    id: importBackdrop
+                    objectName: "importBackdrop"
+                    readonly property real spinnerHalf: loadingSpinner.width * loadingSpinner.scale / 2
+                    readonly property real contentLeft: Math.min(loadingSpinner.x + loadingSpinner.width / 2 - spinnerHalf,
+                                                                 importProgress.visible ? importProgress.x : Infinity)
+                    readonly property real contentBottom: importProgress.visible
+                                                          ? importProgress.y + importProgress.height
+                                                          : loadingSpinner.y + loadingSpinner.height / 2 + spinnerHalf
+                    x: contentLeft - 20
+                    y: loadingSpinner.y + loadingSpinner.height / 2 - spinnerHalf - 16
+                    width: parent.width - 2 * x
+                    height: contentBottom + 16 - y
+                    radius: 4
+                    color: "#FF262A31"
+                    z: 99
+                    visible: loadingSpinner.visible
+                }
+
                 LoadingSpinner {
                     id: loadingSpinner
                     objectName: "loadingSpinner"
@@ -60,6 +82,7 @@ Rectangle {
                 }
 
                 ImportProgressText {
+                    id: importProgress
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.top: loadingSpinner.bottom
                     anchors.topMargin: 16
@@ -108,6 +131,8 @@ Rectangle {
     VideoDropArea {
         objectName: "videoDropArea"
         anchors.fill: parent
+        highlightTop: titleBar.height
+        messageCentreY: workArea.y + videoPlayerPanel.y + videoPlayerPanel.height / 2
     }
 
     DialogLayer {

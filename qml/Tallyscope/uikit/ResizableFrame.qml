@@ -105,6 +105,21 @@ Control {
                 Actions.resizeWindow(geom);
             }
 
+            // Content above the frame takes the hover wherever it lies, so
+            // the pointer may come into the band straight from the video
+            // without a move over the frame: the entry shows the edge's
+            // cursor. Over content the frame's cursor would still show
+            // (content sets none of its own), so leaving resets it.
+            onEntered: {
+                if (!resizing && !moving)
+                    hover(mouseX, mouseY);
+            }
+
+            onExited: {
+                if (!resizing && !moving)
+                    hover(-1, -1);
+            }
+
             onPositionChanged: {
                 if (resizing)
                     resize(mouse.x, mouse.y);
@@ -144,6 +159,8 @@ Control {
             onReleased: {
                 resizing = false;
                 moving = false;
+                // A drag may end away from the edge it started on.
+                hover(mouse.x, mouse.y);
             }
 
             onCanceled: {

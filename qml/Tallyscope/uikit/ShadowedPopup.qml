@@ -1,6 +1,5 @@
 import QtQuick 2.9
 import QtQuick.Controls 2.2
-import QtGraphicalEffects 1.0
 
 // The frame of every dialog: a white modal card with a soft shadow and a
 // close button in its top-right corner. Escape or a press outside closes it
@@ -21,16 +20,23 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
+    // The shadow is made of plain rectangles, so that it shows under the
+    // software renderer as well (a glow needs OpenGL): rings growing by a
+    // pixel, each faintly dark, offset down and right, deepest under the
+    // card. A thin border over the content keeps the near-white card's edge
+    // where the shadow is faint.
     background: Item {
-        RectangularGlow {
-            x: 1
-            y: 3
-            width: popup.width
-            height: popup.height
-            spread: 0.05
-            color: "#33000000"
-            glowRadius: 3
-            cornerRadius: 3
+        Repeater {
+            model: 3
+            Rectangle {
+                readonly property int grow: index + 1
+                x: 1 - grow
+                y: 3 - grow
+                width: popup.width + 2 * grow
+                height: popup.height + 2 * grow
+                radius: 3 + grow
+                color: "#12000000"
+            }
         }
         Rectangle {
             width: popup.width
@@ -51,6 +57,15 @@ Popup {
             id: holder
             width: popup.width
             height: popup.height
+        }
+
+        Rectangle {
+            objectName: "popupEdge"
+            width: popup.width
+            height: popup.height
+            color: "transparent"
+            border.width: 1
+            border.color: "#FFCDCFD1"
         }
 
         CloseDialogButton {

@@ -6,9 +6,15 @@ Item {
     id: overlay
 
     property int labelWidth: 246
+    // The height it may take (the video's); where one column of lists would
+    // be taller, the lists that do not fit go into a second column.
+    property real maximumHeight: Infinity
 
-    width: column.width
-    height: column.height
+    readonly property int headerHeight: 35
+    readonly property int listWidth: labelWidth + 104
+
+    width: Math.max(listWidth, lists.width)
+    height: headerHeight + lists.height
 
     Rectangle {
         anchors.fill: parent
@@ -23,20 +29,30 @@ Item {
         onWheel: wheel.accepted = true
     }
 
-    Column {
-        id: column
-
-        Item {
-            width: overlay.labelWidth + 104
-            height: 30
-            MediumText {
-                anchors.centerIn: parent
-                text: qsTr("Custom Properties")
-                color: "white"
-            }
+    Item {
+        objectName: "controlOverlayHeader"
+        width: overlay.width
+        height: 30
+        MediumText {
+            anchors.centerIn: parent
+            text: qsTr("Custom Properties")
+            color: "white"
         }
+    }
 
-        Item { width: 1; height: 5 }
+    // Top to bottom, wrapping into a second column only when the height
+    // runs out; the lists' own heights are fixed.
+    Flow {
+        id: lists
+        objectName: "controlOverlayLists"
+        y: overlay.headerHeight
+        flow: Flow.TopToBottom
+        spacing: 10
+        readonly property real oneColumnHeight: ruleList.height + informationList.height
+                                                + sceneList.height + timeList.height + 3 * spacing
+        height: Math.min(oneColumnHeight, Math.max(overlay.maximumHeight - overlay.headerHeight,
+                                                   informationList.height))
+        width: childrenRect.width
 
         VideoControlPropertyList {
             id: ruleList
@@ -48,8 +64,6 @@ Item {
                 { label: qsTr("Direction"), prop: "preferenceDirectionVisible" }
             ]
         }
-
-        Item { width: 1; height: 10 }
 
         VideoControlPropertyList {
             id: informationList
@@ -64,8 +78,6 @@ Item {
             ]
         }
 
-        Item { width: 1; height: 10 }
-
         VideoControlPropertyList {
             id: sceneList
             objectName: "sceneList"
@@ -75,12 +87,23 @@ Item {
                 { label: qsTr("Exclusive Area"), prop: "preferenceExclusiveAreaVisible" }
             ]
         }
+
+        VideoControlPropertyList {
+            id: timeList
+            objectName: "timeList"
+            title: qsTr("Times shown in")
+            labelWidth: overlay.labelWidth
+            fields: [
+                { label: qsTr("This computer's zone"), prop: "preferenceCameraTimeZone", inverted: true },
+                { label: qsTr("The camera's zone"), prop: "preferenceCameraTimeZone" }
+            ]
+        }
     }
 
     Component.onCompleted: {
         labelWidth = Qt.binding(function () {
             return Math.max(ruleList.largestTextWidth, informationList.largestTextWidth,
-                            sceneList.largestTextWidth, 116);
+                            sceneList.largestTextWidth, timeList.largestTextWidth, 116);
         });
         // Direction is drawn only with the rules: its row fades with them,
         // keeping its own value, and cannot be switched while hidden.

@@ -8,7 +8,8 @@ Item {
     id: list
 
     property string title: ""
-    // Records of `label` and `prop` (the preference's state key).
+    // Records of `label`, `prop` (the preference's state key) and, for a
+    // row that shows the preference's opposite, `inverted`.
     property var fields: []
     property int labelWidth: 160
     property int largestTextWidth: 0
@@ -35,13 +36,16 @@ Item {
 
             SwitchField {
                 id: field
-                objectName: "switch_" + modelData.prop
+                objectName: "switch_" + modelData.prop + (modelData.inverted === true ? "_off" : "")
                 label: modelData.label
                 minLabelWidth: list.labelWidth
                 // A change from the state dispatches the value the state
                 // already holds: nothing changes, and the loop ends there.
-                checked: StoreProvider[modelData.prop]
-                onCheckedChanged: Actions.setVideoPreference(modelData.prop, checked)
+                // An `inverted` row is on while its preference is off: the
+                // two rows of a choice between two.
+                readonly property bool inverted: modelData.inverted === true
+                checked: inverted ? !StoreProvider[modelData.prop] : StoreProvider[modelData.prop]
+                onCheckedChanged: Actions.setVideoPreference(modelData.prop, inverted ? !checked : checked)
 
                 onTextWidthChanged: list.raiseLargestTextWidth(textWidth)
                 Component.onCompleted: list.raiseLargestTextWidth(textWidth)

@@ -41,5 +41,6 @@ Rectangle {
         anchors.bottom: parent.bottom
         visible: StoreProvider.videoControlOverlayVisible
         enabled: visible
+        maximumHeight: panel.height
     }
 }

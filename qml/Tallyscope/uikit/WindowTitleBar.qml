@@ -1,4 +1,4 @@
-import QtQuick 2.9
+import QtQuick 2.12
 import QtQuick.Window 2.2
 import Tallyscope.store 1.0
 import Tallyscope.actions 1.0
@@ -25,11 +25,31 @@ Rectangle {
         sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
     }
 
+    // Centred in the bar, but never over the logo or the buttons: a long
+    // name loses its middle, and the whole name shows in the tool tip.
     NormalText {
+        id: title
         objectName: "titleBarTitle"
+        readonly property int gap: 10
+        readonly property int leftRoom: titleBar.width / 2 - (15 + 107) - gap
+        readonly property int rightRoom: titleBar.width / 2 - (195 + 30) - gap
         anchors.centerIn: parent
+        width: Math.max(0, Math.min(implicitWidth, 2 * Math.min(leftRoom, rightRoom)))
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideMiddle
         color: "white"
         text: StoreProvider.videoTitle
+
+        HoverHandler {
+            id: titleHover
+        }
+
+        CustomizeToolTip {
+            objectName: "titleBarTitleTip"
+            y: 35
+            text: title.truncated ? title.text : ""
+            hovered: titleHover.hovered
+        }
     }
 
     TitleBarIconButton {
