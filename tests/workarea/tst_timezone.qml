@@ -46,6 +46,11 @@ TestCase {
         var target = SampleFiles.folder + "/zone " + Date.now() + ".csv";
         DialogDriver.choose([target]);
         Actions.exportCsv();
+        // The notice that tells where the file went: its OK answer.
+        var notice = program.panel.dialogs.questionDialog;
+        tryCompare(notice, "opened", true);
+        mouseClick(program.find("okAnswer", notice.contentItem));
+        tryCompare(notice, "visible", false);
         var lines = SampleFiles.read(target).split("\n").filter(function (line) {
             return line.charAt(0) === "\"";
         });
