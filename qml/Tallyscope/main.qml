@@ -40,6 +40,7 @@ Item {
                         CounterMiddleware.create(StoreProvider, ObjectStore),
                         VideoMiddleware.create(StoreProvider, ObjectStore, settings),
                         SessionMiddleware.create(StoreProvider, ObjectStore),
+                        ReportMiddleware.create(StoreProvider, ObjectStore),
                         SystemMiddleware.create(StoreProvider, ObjectStore),
                         QRedux.syncMiddleware(StoreProvider));
             var store = QRedux.createStore(App.reducer, middlewares);

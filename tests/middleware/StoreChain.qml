@@ -63,6 +63,7 @@ Item {
                     CounterMiddleware.create(StoreProvider, ObjectStore),
                     VideoMiddleware.create(StoreProvider, ObjectStore, settings),
                     SessionMiddleware.create(StoreProvider, ObjectStore, sessionClock),
+                    ReportMiddleware.create(StoreProvider, ObjectStore),
                     SystemMiddleware.create(StoreProvider, ObjectStore),
                     QRedux.syncMiddleware(StoreProvider));
         store = QRedux.createStore(reducer || App.reducer, middlewares);

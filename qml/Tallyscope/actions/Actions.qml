@@ -49,6 +49,8 @@ QtObject {
     function incManualCounter(ops) { dispatch({ type: ActionTypes.incManualCounter, ops: ops }); }
     function resetManualCounter() { dispatch({ type: ActionTypes.resetManualCounter }); }
     function exportCsv(state) { dispatch(_withOps(ActionTypes.exportCsv, state)); }
+    // The verification report as PDF beside the CSV.
+    function exportReport(state) { dispatch(_withOps(ActionTypes.exportReport, state)); }
     function showHotkeyDialog(state) { dispatch(_withOps(ActionTypes.showHotkeyDialog, state)); }
     function clearManualCounter() { dispatch({ type: ActionTypes.clearManualCounter }); }
     function updateWindowStatus(ops) { dispatch({ type: ActionTypes.updateWindowStatus, ops: ops }); }

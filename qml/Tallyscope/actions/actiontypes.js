@@ -26,3 +26,5 @@ var resizeWindow = "resizeWindow";
 var resumeManualValidation = "resumeManualValidation";
 var discardManualValidation = "discardManualValidation";
 var restoreManualCounter = "restoreManualCounter";
+var exportReport = "exportReport";
+var reportProgress = "reportProgress";

@@ -3,6 +3,7 @@
 .import "timeline.js" as Timeline
 .import "objecthelpers.js" as ObjectHelpers
 .import "importedvideo.js" as ImportedVideo
+.import "report.js" as Report
 "use strict";
 
 // The application's one reducer: a pure function from the state and an
@@ -55,7 +56,8 @@ var initialState = {
     manualCounterCurrentAccOut: 0,
     manualCounterTimelines: {},
     manualCounterDisagreements: [],
-    timelineRecords: []
+    timelineRecords: [],
+    reportProgress: -1
 };
 
 // The timeline and sequence-number algebra, under the module's own name.
@@ -508,7 +510,8 @@ var cases = {
     showHotkeyDialog: dialogReducer("hotkeyDialog"),
     abortManualCounter: abortManualCounter,
     clearManualCounter: clearManualCounter,
-    restoreManualCounter: restoreManualCounter
+    restoreManualCounter: restoreManualCounter,
+    reportProgress: Report.reportProgress
 };
 
 function reducer(state, action) {
