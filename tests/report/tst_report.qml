@@ -181,4 +181,19 @@ TestCase {
         verify(PdfProbe.renderPage(pdf, 1, 80, SampleFiles.folder + "/page-1.png"));
         Actions.dispatch({ type: "abortManualCounter" });
     }
+
+    // A report that cannot be written is said so; nothing is left behind.
+    function test_unwritableTargetIsReported() {
+        Actions.startManualCounter();
+        var opened = chain.errorDialog.openCount;
+        var target = SampleFiles.folder + "/no such folder/report.pdf";
+        DialogDriver.choose([target]);
+        Actions.exportReport();
+        tryCompare(StoreProvider, "reportProgress", -1, 60000);
+        compare(chain.errorDialog.openCount, opened + 1);
+        compare(chain.errorDialog.title, "Report Error");
+        verify(chain.errorDialog.message.indexOf(target) >= 0, chain.errorDialog.message);
+        verify(!SampleFiles.exists(target));
+        Actions.dispatch({ type: "abortManualCounter" });
+    }
 }
