@@ -196,4 +196,46 @@ TestCase {
         verify(!SampleFiles.exists(target));
         Actions.dispatch({ type: "abortManualCounter" });
     }
+
+    function countAt(seq, ops) {
+        Actions.jumpToVideoPlayTime(seq, "Paused");
+        chain.cell.present(StoreProvider.videoPlayTimestamp);
+        Actions.incManualCounter(ops);
+    }
+
+    // Choosing another rule during a validation keeps the counts of the rule
+    // left; coming back shows them again, and the report has both rules.
+    function test_rulesKeepTheirCountsAndAllAreReported() {
+        var other = StoreProvider.videoJsonRuleList[1];
+        Actions.startManualCounter();
+        countAt(2, "in");
+        countAt(3, "in");
+        Actions.selectRule(other);
+        compare(StoreProvider.currentRule, other);
+        compare(StoreProvider.manualCounterStatus, "Running");
+        compare([StoreProvider.manualCounterTotalIn, StoreProvider.manualCounterTotalOut], [0, 0]);
+        countAt(5, "out");
+        Actions.selectRule(rule);
+        compare([StoreProvider.manualCounterTotalIn, StoreProvider.manualCounterTotalOut], [2, 0]);
+
+        // The saved session holds both rules' counts and the rule counted now.
+        var key = ValidationSession.identify(files).key;
+        tryVerify(function () {
+            var saved = JSON.parse(ValidationSession.read(key) || "{}");
+            return saved.currentRule === rule && saved.timelines[rule].totalIn === 2
+                    && saved.timelines[other] !== undefined && saved.timelines[other].totalOut === 1;
+        }, 5000, "the session file holds both rules");
+
+        var pdf = SampleFiles.folder + "/two rules.pdf";
+        makeReport(pdf);
+        var text = PdfProbe.text(pdf);
+        var first = text.indexOf("Rule " + rule);
+        var second = text.indexOf("Rule " + other);
+        verify(first >= 0 && second > first, text);
+        verify(text.slice(first, second).indexOf("Manual totals: in 2, out 0") >= 0, text);
+        verify(text.slice(second).indexOf("Manual totals: in 0, out 1") >= 0, text);
+
+        Actions.dispatch({ type: "abortManualCounter" });
+        Actions.selectRule(rule);
+    }
 }

@@ -4,6 +4,7 @@
 .import "objecthelpers.js" as ObjectHelpers
 .import "importedvideo.js" as ImportedVideo
 .import "report.js" as Report
+.import "rulecounts.js" as RuleCounts
 "use strict";
 
 // The application's one reducer: a pure function from the state and an
@@ -502,7 +503,7 @@ var cases = {
     toggleVideoControlOverlayVisible: toggleVideoControlOverlayVisible,
     setVideoCurrentTimestamp: setVideoCurrentTimestamp,
     jumpToVideoPlayTime: jumpToVideoPlayTime,
-    selectRule: selectRule,
+    selectRule: RuleCounts.selectRuleKeepingCounts(selectRule, startManualCounter),
     setVideoPreference: setVideoPreference,
     startManualCounter: startManualCounter,
     incManualCounter: incManualCounter,
