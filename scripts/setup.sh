@@ -15,6 +15,10 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg libsimdjson-dev
   fonts-roboto xvfb xauth libgl1-mesa-dri imagemagick libqt5svg5 xdotool desktop-file-utils
   python3 fonts-dejavu-core
+  # reading the verification report back in its tests
+  poppler-utils
+  # SHA-256 of the recordings in the verification report
+  libssl-dev
   # recordings written by other muxers, for the reader's tests
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
   gstreamer1.0-plugins-bad gstreamer1.0-libav

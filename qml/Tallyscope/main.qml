@@ -65,6 +65,7 @@ Item {
                         ZoneTextMiddleware.create(StoreProvider, ObjectStore),
                         SessionMiddleware.create(StoreProvider, ObjectStore),
                         SettingsMiddleware.create(StoreProvider, ObjectStore, preferenceSettings, windowSettings),
+                        ReportMiddleware.create(StoreProvider, ObjectStore),
                         SystemMiddleware.create(StoreProvider, ObjectStore),
                         QRedux.syncMiddleware(StoreProvider));
             var store = QRedux.createStore(RootReducer.reducer, middlewares);

@@ -2,6 +2,7 @@
 
 #include "avframebuffer.h"
 #include "frameedge.h"
+#include "avpointers.h"
 #include "recordingformat.h"
 
 #include <QtDebug>
@@ -29,23 +30,9 @@ constexpr size_t QueueCapacity = 6;
 constexpr double HistoryBytes = 64.0 * 1024 * 1024;
 constexpr int MaxHistoryFrames = 48;
 
-struct FrameDeleter
-{
-    void operator()(AVFrame *f) const { av_frame_free(&f); }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
-
-struct PacketDeleter
-{
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
-};
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
-
-struct CodecDeleter
-{
-    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
-};
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
+using clipscan::CodecPtr;
+using clipscan::FramePtr;
+using clipscan::PacketPtr;
 
 }  // namespace
 

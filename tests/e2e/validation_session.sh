@@ -13,7 +13,9 @@
 #    Down as the ground truth says, one second miscounted on purpose; the
 #    CSV exported through the save dialog is checked line by line. A held Up
 #    counts once and Ctrl+Z takes it back; the export part-way asks first
-#    (Cancel, then Export) and then tells where the file went.
+#    (Cancel, then Export) and then tells where the file went. Another rule
+#    is chosen and counted during the validation, then the first rule again
+#    with its counts; the verification report agrees with the CSV.
 # 3. An export to a place that cannot be written: "Export CSV Error", the
 #    counts stay. An import and a quit during the validation: "Cancel" keeps
 #    the counts. An import with "Abort": the counts are gone and the new
@@ -107,6 +109,8 @@ go_to() {
 # ---- 1. Import from the command line, play, visit the camera's counts --------
 echo "1. the demo set on the command line"
 export XDG_DATA_HOME="$work/data"
+# Fresh settings: the report asks for the operator's name the first time.
+export XDG_CONFIG_HOME="$work/config"
 start "${demo[@]}"
 until_true 60 is_blue "${validate_seen[@]}" || fail "the import did not finish"
 until_true 10 title_is door-2017-07-18-1000.mp4 door-2017-07-18-1000.mp4 other-entrance.mp4 \
@@ -239,6 +243,49 @@ convert -background white -fill '#202020' -font DejaVu-Sans-Mono -pointsize 13 \
     -bordercolor white -border 16 \
     label:"$(sed 's/\\/\\\\/g; s/%/%%/g' "$work/out/validation.csv" | awk 'NR > 1 { printf "\\n" } { printf "%s", $0 }')" \
     "$shots/e2e-csv.png"
+
+# ---- 2b. Another rule and back, then the verification report -----------------
+echo "   another rule during the validation, and back"
+read -r last_second last_in last_out < <(tail -1 "$work/presses")
+other_rule=Passage@FlowPathCounting
+# The selector's list covers it from its top: the rules one under the other.
+rule_item() { echo 591 $((73 + 30 * $1)); }
+click "${rules_selector[@]}"
+sleep 0.5
+click $(rule_item 1)
+until_true 10 manual_counts_are 0 0 || fail "the other rule shows manual counts $(counters | cut -d' ' -f3,4)"
+is_blue "${export_seen[@]}" || fail "choosing another rule ended the validation"
+focus_main
+xdotool key Up
+until_true 5 manual_counts_are 1 0 || fail "counting on the other rule shows $(counters | cut -d' ' -f3,4)"
+shoot e2e-other-rule
+click "${rules_selector[@]}"
+sleep 0.5
+click $(rule_item 0)
+until_true 10 manual_counts_are "$last_in" "$last_out" \
+    || fail "back on $rule the manual counts show $(counters | cut -d' ' -f3,4), not $last_in $last_out"
+
+echo "   the verification report"
+click "${report_button[@]}"
+file_dialog Operator "E2E Tester"
+file_dialog "Report File Name" "$work/out/report.pdf"
+until_true 60 grep -qF "$work/out/report.pdf saved" "$work/log" || fail "no report written"
+pdftotext -layout "$work/out/report.pdf" "$work/out/report.txt" || fail "the report is no readable PDF"
+cp "$work/out/report.txt" "$shots/e2e-report.txt"
+totals=$(grep '^Total,' "$work/out/validation.csv")
+rate=$(tail -1 "$work/out/validation.csv" | cut -d, -f5)
+IFS=, read -r _ c_in c_out m_in m_out <<<"$totals"
+door_part=$(sed -n "/Rule ${rule}@Counting/,/Rule ${other_rule}/p" "$work/out/report.txt")
+grep -qF "Camera totals: in $c_in, out $c_out" <<<"$door_part" || fail "the report's camera totals are not the CSV's ($totals)"
+grep -qF "Manual totals: in $m_in, out $m_out" <<<"$door_part" || fail "the report's manual totals are not the CSV's ($totals)"
+grep -qF "Camera accuracy rate: $rate" <<<"$door_part" || fail "the report's accuracy is not the CSV's $rate"
+sed -n "/Rule ${other_rule}/,\$p" "$work/out/report.txt" | grep -qF "Manual totals: in 1, out 0" \
+    || fail "the report lacks the other rule's counts"
+grep -qF "Operator: E2E Tester" "$work/out/report.txt" || fail "the report does not name the operator"
+for f in "${demo[@]}"; do
+    grep -qF "SHA-256: $(sha256sum "$f" | cut -d' ' -f1)" "$work/out/report.txt" || fail "the report's digest of $f is wrong"
+done
+echo "  the report agrees with the CSV"
 
 # ---- 3. Failures and guarded requests -----------------------------------------
 echo "3. an export that cannot be written"

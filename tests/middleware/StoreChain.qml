@@ -66,6 +66,7 @@ Item {
                     CounterMiddleware.create(StoreProvider, ObjectStore),
                     VideoMiddleware.create(StoreProvider, ObjectStore, settings),
                     SessionMiddleware.create(StoreProvider, ObjectStore, sessionClock),
+                    ReportMiddleware.create(StoreProvider, ObjectStore),
                     SystemMiddleware.create(StoreProvider, ObjectStore),
                     QRedux.syncMiddleware(StoreProvider));
         store = QRedux.createStore(reducer || RootReducer.reducer, middlewares);

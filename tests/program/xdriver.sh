@@ -19,8 +19,10 @@ fail() {
 import_button=(357 64)
 validate_button=(512 605)
 validate_seen=(443 596)
-export_button=(853 621)
+export_button=(799 621)
 export_seen=(809 612)
+report_button=(907 621)
+rules_selector=(591 64)
 dialog_header=(330 283)
 properties_button=(967 406)
 # The seven display switches as "x y" of a spot of each one's track that is

@@ -59,9 +59,10 @@ TestCase {
     function test_followsTheCurrentRule() {
         var state = App.reducer(importedVideo(), { type: "startManualCounter" });
         compare(state.manualCounterDisagreements, [5, 30]);
-        // Another rule without manual counts yet: nothing to compare.
+        // Another rule during the validation: counting goes on for it, so
+        // its camera count at 40 against no manual count shows at once.
         state = App.reducer(state, { type: "selectRule", rule: path });
-        compare(state.manualCounterDisagreements, []);
+        compare(state.manualCounterDisagreements, [40]);
         state = App.reducer(state, { type: "startManualCounter" });
         compare(state.manualCounterDisagreements, [40]);
         state = App.reducer(at(state, 40), { type: "incManualCounter", ops: "out" });

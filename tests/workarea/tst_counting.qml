@@ -8,7 +8,7 @@ import "../window"
 // Counting by hand in the real window on a generated doorway recording whose
 // camera counted every crossing exactly once: the counting keys, the Reset
 // buttons, stepping and jumping between the camera's counts, the running
-// accuracy against the exported CSV, and the rule selector's guard. The
+// accuracy against the exported CSV, and the rule selector while counting. The
 // tests build on each other, in the order of their names.
 TestCase {
     name: "Counting"
@@ -113,8 +113,6 @@ TestCase {
         tryCompare(StoreProvider, "videoStatus", "Ready", 20000);
         waitForSecond(second(start));
         compare(StoreProvider.currentRule, "Door@Counting");
-        // The selector answers itself while nobody counts.
-        compare(program.find("ruleGuard").enabled, false);
         picture("workarea-video-loaded");
     }
 
@@ -232,21 +230,18 @@ TestCase {
         compare(lines[lines.length - 1].split(",")[4], shown);
     }
 
-    function test_7_ruleSelectorAsksToAbort() {
+    // Every rule keeps its own counts, so the selector works during a
+    // validation: it opens its list instead of asking to end the validation.
+    function test_7_ruleSelectorWorksWhileCounting() {
         var abort = program.panel.dialogs.abortDialog;
         var selector = program.find("rulesComboBox");
-        var guard = program.find("ruleGuard");
-        var root = program.window.contentItem;
-        compare(guard.mapToItem(root, 0, 0), selector.mapToItem(root, 0, 0));
-        compare([guard.width, guard.height], [selector.width, selector.height]);
-        verify(guard.enabled);
-        mouseClick(selector);
-        tryCompare(abort, "opened", true);
-        compare(selector.popup.visible, false);
+        verify(selector.enabled);
         compare(StoreProvider.manualCounterStatus, "Running");
-        keys();
-        keyClick(Qt.Key_Escape);
-        tryCompare(abort, "visible", false);
+        mouseClick(selector);
+        tryCompare(selector.popup, "visible", true);
+        compare(abort.opened, false);
+        mouseClick(selector);
+        tryCompare(selector.popup, "visible", false);
         compare(StoreProvider.manualCounterStatus, "Running");
     }
 }

@@ -61,6 +61,8 @@ QtObject {
     }
     function resetManualCounter() { dispatch({ type: ActionTypes.resetManualCounter }); }
     function exportCsv(state) { dispatch(_withOps(ActionTypes.exportCsv, state)); }
+    // The verification report as PDF beside the CSV.
+    function exportReport(state) { dispatch(_withOps(ActionTypes.exportReport, state)); }
     function showHotkeyDialog(state) { dispatch(_withOps(ActionTypes.showHotkeyDialog, state)); }
     function clearManualCounter() { dispatch({ type: ActionTypes.clearManualCounter }); }
     // The Reset of the totals: clears only after the user confirms.

@@ -35,3 +35,5 @@ var setManualCounterTolerance = "setManualCounterTolerance";
 var cancelImport = "cancelImport";
 // Made only by the zone text middleware: the time texts in the chosen zone.
 var setVideoLocaleTexts = "setVideoLocaleTexts";
+var exportReport = "exportReport";
+var reportProgress = "reportProgress";

@@ -6,6 +6,8 @@
 .import "disagreements.js" as Disagreements
 .import "importreport.js" as ImportReport
 .import "localetexts.js" as LocaleTexts
+.import "report.js" as Report
+.import "rulecounts.js" as RuleCounts
 "use strict";
 
 // The application's one reducer: a pure function from the state and an
@@ -67,6 +69,8 @@ var initialState = {
     importFailures: ImportReport.initialState.importFailures,
     importOthers: ImportReport.initialState.importOthers,
     importLeftOut: ImportReport.initialState.importLeftOut
+    timelineRecords: [],
+    reportProgress: -1
 };
 
 // The timeline and sequence-number algebra, under the module's own name.
@@ -502,7 +506,7 @@ var cases = {
     toggleVideoControlOverlayVisible: toggleVideoControlOverlayVisible,
     setVideoCurrentTimestamp: setVideoCurrentTimestamp,
     jumpToVideoPlayTime: jumpToVideoPlayTime,
-    selectRule: selectRule,
+    selectRule: RuleCounts.selectRuleKeepingCounts(selectRule, startManualCounter),
     setVideoPreference: setVideoPreference,
     setVideoLocaleTexts: LocaleTexts.setVideoLocaleTexts,
     startManualCounter: startManualCounter,
@@ -512,7 +516,8 @@ var cases = {
     abortManualCounter: abortManualCounter,
     clearManualCounter: clearManualCounter,
     restoreManualCounter: restoreManualCounter,
-    setManualCounterTolerance: setManualCounterTolerance
+    setManualCounterTolerance: setManualCounterTolerance,
+    reportProgress: Report.reportProgress
 };
 
 function reducer(state, action) {

@@ -233,13 +233,14 @@ function recordsOf(timelines, rule) {
     return [];
 }
 
-// The camera's and the manual counts of the current rule, one line per
-// second in which either counted, then the totals and the camera's accuracy
-// against the manual counts.
-function convertToCsv(state) {
-    var camera = recordsOf(state.videoTimelines, state.currentRule);
-    var manual = recordsOf(state.manualCounterTimelines, state.currentRule);
-    var lines = [["Current Time", "Camera In", "Camera Out", "Manual In", "Manual Out"].join(",")];
+// The camera's and the manual counts of a rule side by side: one row per
+// second in which either counted ({timestamp, counts: [camera in, camera
+// out, manual in, manual out]}), and the four totals. Zero padding seconds
+// and reset manual seconds give no row. The CSV and the report both read it.
+function comparisonRows(state, rule) {
+    var camera = recordsOf(state.videoTimelines, rule);
+    var manual = recordsOf(state.manualCounterTimelines, rule);
+    var rows = [];
     var totals = [0, 0, 0, 0];
 
     var c = 0;
@@ -268,10 +269,23 @@ function convertToCsv(state) {
             totals[i] += counts[i];
             sum += counts[i];
         }
-        // Zero padding seconds and reset manual seconds give no line.
         if (sum !== 0)
-            lines.push(["\"" + csvTime(state, timestamp) + "\""].concat(counts).join(","));
+            rows.push({ timestamp: timestamp, counts: counts });
     }
+    return { rows: rows, totals: totals };
+}
+
+// The camera's and the manual counts of the current rule, one line per
+// second in which either counted, then the totals and the camera's accuracy
+// against the manual counts.
+function convertToCsv(state) {
+    var comparison = comparisonRows(state, state.currentRule);
+    var lines = [["Current Time", "Camera In", "Camera Out", "Manual In", "Manual Out"].join(",")];
+    for (var r = 0; r < comparison.rows.length; r++) {
+        var row = comparison.rows[r];
+        lines.push(["\"" + csvTime(state, row.timestamp) + "\""].concat(row.counts).join(","));
+    }
+    var totals = comparison.totals;
     lines.push(["Total"].concat(totals).join(","));
 
     var rate = accuracyRate(totals[0], totals[1], totals[2], totals[3]);

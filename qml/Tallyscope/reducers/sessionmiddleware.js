@@ -127,6 +127,10 @@ function create(provider, ObjectStore, clock) {
                     offered = null; // a new validation replaces the saved one
                     lastCountTimestamp = App.truncTimestamp(after.videoCurrentTimestamp);
                     changed();
+                } else if (running && after.currentRule !== before.currentRule) {
+                    // Back to a rule counted before: its counts are already
+                    // in the file, the rule being validated is not.
+                    changed();
                 } else if (wasRunning && !running) {
                     // The counts were discarded on purpose.
                     cancelWrite();

@@ -77,6 +77,8 @@ QtObject {
     property int manualCounterTolerance: 1000
 
     property var timelineRecords: []
+    // -1 while no report is being made, else the share done (0 to 1).
+    property real reportProgress: -1
     property var hotkeyDialog: ({})
 
     signal showAboutDialog()

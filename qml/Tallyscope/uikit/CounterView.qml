@@ -175,11 +175,27 @@ Item {
         BlockButton {
             id: exportButton
             objectName: "exportButton"
-            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.right: parent.horizontalCenter
+            anchors.rightMargin: 4
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 20
             text: qsTr("Export")
             onClicked: Actions.exportCsv()
+        }
+
+        // The verification report (PDF) beside the CSV; while it is made the
+        // button shows how far it got.
+        BlockButton {
+            id: reportButton
+            objectName: "reportButton"
+            readonly property bool making: StoreProvider.reportProgress >= 0
+            anchors.left: parent.horizontalCenter
+            anchors.leftMargin: 4
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 20
+            text: making ? qsTr("Report %1%").arg(Math.floor(StoreProvider.reportProgress * 100))
+                         : qsTr("Report")
+            onClicked: if (!making) Actions.exportReport()
         }
     }
 
@@ -190,6 +206,7 @@ Item {
             PropertyChanges { target: rowResetButton; enabled: false; opacity: 0 }
             PropertyChanges { target: totalResetButton; enabled: false; opacity: 0 }
             PropertyChanges { target: exportButton; enabled: false; opacity: 0 }
+            PropertyChanges { target: reportButton; enabled: false; opacity: 0 }
             PropertyChanges { target: manualTotals; visible: false }
             PropertyChanges { target: accuracy; visible: false }
         },
@@ -198,6 +215,7 @@ Item {
             PropertyChanges { target: rowResetButton; enabled: true; opacity: 1 }
             PropertyChanges { target: totalResetButton; enabled: true; opacity: 1 }
             PropertyChanges { target: exportButton; enabled: true; opacity: 1 }
+            PropertyChanges { target: reportButton; enabled: true; opacity: 1 }
             PropertyChanges { target: manualTotals; visible: true }
             PropertyChanges { target: accuracy; visible: true }
         }

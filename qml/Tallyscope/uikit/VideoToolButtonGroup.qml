@@ -3,8 +3,8 @@ import QtQuick.Window 2.2
 import Tallyscope.store 1.0
 import Tallyscope.actions 1.0
 
-// The row above the video: the import button and the rule selector. While a
-// validation runs, a click area over the selector asks to end it first.
+// The row above the video: the import button and the rule selector. The
+// selector works during a validation too: every rule keeps its own counts.
 Item {
     id: group
     implicitWidth: 962
@@ -36,16 +36,5 @@ Item {
             id: rulesComboBox
             anchors.verticalCenter: parent.verticalCenter
         }
-    }
-
-    MouseArea {
-        id: ruleGuard
-        objectName: "ruleGuard"
-        x: row.x + rulesComboBox.x
-        y: row.y + rulesComboBox.y
-        width: rulesComboBox.width
-        height: rulesComboBox.height
-        enabled: StoreProvider.manualCounterStatus !== "Null"
-        onClicked: Actions.askToSelectRule()
     }
 }

@@ -1,0 +1,238 @@
+.pragma library
+.import "countermiddleware.js" as CounterMiddleware
+.import "timeline.js" as Timeline
+.import "../system/shapes/rulereader.js" as RuleReader
+.import "../system/shapes/ruleshapes.js" as RuleShapes
+"use strict";
+
+// What the verification report shows, made from the state as plain data for
+// ReportWriter: the figures come from the same comparison as the CSV, and
+// times are written as the CSV writes them, so report and CSV agree.
+
+// Disagreements listed with a picture each; the rest are only counted.
+var listedDisagreements = 200;
+
+var formatDate = CounterMiddleware.formatDate;
+
+function has(object, key) {
+    return object !== null && object !== undefined && Object.prototype.hasOwnProperty.call(object, key);
+}
+
+// ---- Seconds watched -------------------------------------------------------
+
+// The seconds of the video watched while a rule was validated, per rule: one
+// flag per sequence number, so that a jump leaves the skipped seconds out.
+function createCoverage(seqCount) {
+    return { seqCount: seqCount, rules: {} };
+}
+
+function markWatched(coverage, rule, seqNum) {
+    if (seqNum < 0 || seqNum >= coverage.seqCount)
+        return;
+    if (!has(coverage.rules, rule))
+        coverage.rules[rule] = new Uint8Array(coverage.seqCount);
+    coverage.rules[rule][seqNum] = 1;
+}
+
+// The watched stretches of a rule as [first, last] sequence numbers, the
+// seconds with manual counts included (they were watched, also before a
+// resume).
+function watchedStretches(coverage, rule, manualRecords, seqNumTable) {
+    var flags = new Uint8Array(coverage.seqCount);
+    if (has(coverage.rules, rule))
+        flags.set(coverage.rules[rule]);
+    for (var i = 0; i < manualRecords.length; i++) {
+        var seqNum = Timeline.calcSeqNumber(seqNumTable, manualRecords[i].timestamp);
+        if (seqNum >= 0 && seqNum < flags.length)
+            flags[seqNum] = 1;
+    }
+    var stretches = [];
+    for (var s = 0; s < flags.length; s++) {
+        if (!flags[s])
+            continue;
+        if (stretches.length > 0 && stretches[stretches.length - 1][1] === s - 1)
+            stretches[stretches.length - 1][1] = s;
+        else
+            stretches.push([s, s]);
+    }
+    return stretches;
+}
+
+function stretchesText(stretches, seqNumTable) {
+    if (stretches.length === 0)
+        return "nothing";
+    return stretches.map(function (stretch) {
+        return formatDate(Timeline.calcTimestampBySeqNum(seqNumTable, stretch[0])) + " to "
+                + formatDate(Timeline.calcTimestampBySeqNum(seqNumTable, stretch[1]));
+    }).join(", ");
+}
+
+// ---- Pictures --------------------------------------------------------------
+
+// The recording that plays `second` and the camera time to decode there.
+function recordingAt(recordings, second) {
+    for (var i = 0; i < recordings.length; i++) {
+        var r = recordings[i];
+        if (r.startMs <= second + 999 && r.endMs >= second)
+            return { path: r.path, cameraMs: Math.max(second, r.startMs) };
+    }
+    return null;
+}
+
+// The rule's lines, 0..1 over the picture, from the rules of the file that
+// plays `second`: [[x, y, x, y, ...], ...].
+function ruleLines(seqNumTable, second, rule) {
+    var seqNum = Timeline.calcSeqNumber(seqNumTable, second);
+    var range = seqNum >= 0 ? Timeline.seqNumTableFindRange(seqNumTable, seqNum) : null;
+    if (!range || !range.jsonRules)
+        return [];
+    var json;
+    try {
+        json = typeof range.jsonRules === "string" ? JSON.parse(range.jsonRules) : range.jsonRules;
+    } catch (e) {
+        return [];
+    }
+    var name = rule.split("@")[0];
+    var shapes = RuleReader.readJsonRules(json, null).shapes;
+    for (var i = 0; i < shapes.length; i++) {
+        if (shapes[i].name !== name)
+            continue;
+        var polylines = shapes[i].points ? [shapes[i].points] : (shapes[i].segments || []);
+        return polylines.map(function (points) {
+            var xy = [];
+            for (var p = 0; p < points.length; p++)
+                xy.push(points[p].x, points[p].y);
+            return xy;
+        });
+    }
+    return [];
+}
+
+// ---- Figures ---------------------------------------------------------------
+
+// "2017-07-18T10" for the local hour of a timestamp, as the CSV writes times.
+function hourOf(timestamp) {
+    return formatDate(timestamp).slice(0, 13);
+}
+
+// Camera and manual counts per local hour, every hour that the video plays
+// listed (the hours of a gap between recordings are not).
+function hourlyTable(rows, seqNumTable) {
+    var hours = [];
+    var byHour = {};
+    function hour(key) {
+        if (!has(byHour, key)) {
+            byHour[key] = { hour: key + ":00", cameraIn: 0, cameraOut: 0, manualIn: 0, manualOut: 0 };
+            hours.push(byHour[key]);
+        }
+        return byHour[key];
+    }
+    var ranges = seqNumTable.ranges || [];
+    for (var r = 0; r < ranges.length; r++) {
+        // 30 minutes a step, so that a change of daylight saving skips no hour.
+        for (var t = ranges[r].startTimestamp; t <= ranges[r].endTimestamp; t += 1800000)
+            hour(hourOf(t));
+        hour(hourOf(ranges[r].endTimestamp));
+    }
+    for (var i = 0; i < rows.length; i++) {
+        var entry = hour(hourOf(rows[i].timestamp));
+        entry.cameraIn += rows[i].counts[0];
+        entry.cameraOut += rows[i].counts[1];
+        entry.manualIn += rows[i].counts[2];
+        entry.manualOut += rows[i].counts[3];
+    }
+    hours.sort(function (a, b) { return a.hour < b.hour ? -1 : a.hour > b.hour ? 1 : 0; });
+    return hours;
+}
+
+function rateText(cameraCount, manualCount) {
+    return CounterMiddleware.formatAccuracyRate(
+                CounterMiddleware.accuracyRate(cameraCount, 0, manualCount, 0));
+}
+
+// One rule's part of the report. Disagreements are the seconds watched in
+// which the camera's in or out differs from the manual one; seconds nobody
+// watched say nothing about the camera.
+function ruleReport(state, rule, recordings, coverage) {
+    var comparison = CounterMiddleware.comparisonRows(state, rule);
+    var totals = comparison.totals;
+    var table = state.videoSeqNumTable;
+    var manual = state.manualCounterTimelines[rule].records;
+    var stretches = watchedStretches(coverage, rule, manual, table);
+    var watched = {};
+    for (var s = 0; s < stretches.length; s++) {
+        for (var n = stretches[s][0]; n <= stretches[s][1]; n++)
+            watched[n] = true;
+    }
+
+    var disagreements = [];
+    var more = 0;
+    for (var r = 0; r < comparison.rows.length; r++) {
+        var row = comparison.rows[r];
+        var c = row.counts;
+        if (c[0] === c[2] && c[1] === c[3])
+            continue;
+        if (!watched[Timeline.calcSeqNumber(table, row.timestamp)])
+            continue;
+        if (disagreements.length >= listedDisagreements) {
+            more++;
+            continue;
+        }
+        var at = recordingAt(recordings, row.timestamp);
+        disagreements.push({
+            timeText: formatDate(row.timestamp),
+            path: at ? at.path : "",
+            cameraMs: at ? at.cameraMs : row.timestamp,
+            cameraIn: c[0], cameraOut: c[1], manualIn: c[2], manualOut: c[3],
+            lines: ruleLines(table, row.timestamp, rule)
+        });
+    }
+
+    return {
+        rule: rule,
+        spanText: stretchesText(stretches, table),
+        coversWholeVideo: table.seqCount > 0 && stretches.length === 1
+                          && stretches[0][0] === 0 && stretches[0][1] === table.seqCount - 1,
+        cameraIn: totals[0], cameraOut: totals[1], manualIn: totals[2], manualOut: totals[3],
+        accuracy: CounterMiddleware.formatAccuracyRate(
+                      CounterMiddleware.accuracyRate(totals[0], totals[1], totals[2], totals[3])),
+        accuracyIn: rateText(totals[0], totals[2]),
+        accuracyOut: rateText(totals[1], totals[3]),
+        hours: hourlyTable(comparison.rows, table),
+        disagreements: disagreements,
+        moreDisagreements: more
+    };
+}
+
+// The rules in the report: every rule with manual counts, the current one
+// first; the current rule also without counts of its own.
+function reportedRules(state) {
+    var rules = [];
+    if (has(state.manualCounterTimelines, state.currentRule))
+        rules.push(state.currentRule);
+    Object.keys(state.manualCounterTimelines).sort().forEach(function (rule) {
+        if (rule !== state.currentRule && state.manualCounterTimelines[rule].records.length > 0)
+            rules.push(rule);
+    });
+    return rules;
+}
+
+// `recordings`: [{path, name, startMs, endMs, zoneOffset, daylightSaving}]
+// of the imported files; `coverage` from markWatched; `about`: {operatorName,
+// version, now}.
+function build(state, recordings, coverage, about) {
+    return {
+        title: "Countproof verification report",
+        operatorName: about.operatorName,
+        createdText: formatDate(about.now),
+        version: about.version,
+        ruleColour: RuleShapes.RuleColour,
+        recordings: recordings.map(function (r) {
+            return { path: r.path, name: r.name, startText: formatDate(r.startMs), endText: formatDate(r.endMs),
+                     zoneOffset: r.zoneOffset, daylightSaving: r.daylightSaving };
+        }),
+        rules: reportedRules(state).map(function (rule) {
+            return ruleReport(state, rule, recordings, coverage);
+        })
+    };
+}
