@@ -39,6 +39,7 @@ Item {
             var middlewares = QRedux.applyMiddleware(
                         CounterMiddleware.create(StoreProvider, ObjectStore),
                         VideoMiddleware.create(StoreProvider, ObjectStore, settings),
+                        AuditMiddleware.create(StoreProvider, ObjectStore),
                         SessionMiddleware.create(StoreProvider, ObjectStore),
                         SystemMiddleware.create(StoreProvider, ObjectStore),
                         QRedux.syncMiddleware(StoreProvider));

@@ -64,6 +64,7 @@ TestCase {
             compare(state.videoPlayTimestamp, clip.startTimestamp, "clip " + i);
             state = reduce(state, { type: "jumpToVideoPlayTime", seqNum: 7199 });
             compare(state.videoPlayTimestamp, clip.endTimestamp, "clip " + i);
+            compare(state.videoStatus, "Paused", "held inside the clip, not stopped at the video's end");
             // Counted within the clip: i + 1 in, one out.
             state = frame(state, clip.startTimestamp + 1500);
             for (var k = 0; k <= i; k++)

@@ -30,3 +30,6 @@ var undoManualCounter = "undoManualCounter";
 var redoManualCounter = "redoManualCounter";
 var askToClearManualCounter = "askToClearManualCounter";
 var openExportFolder = "openExportFolder";
+var startAudit = "startAudit";
+var nextAuditClip = "nextAuditClip";
+var endAudit = "endAudit";

@@ -118,7 +118,12 @@ function clampToClip(state, action) {
         var clamped = Timeline.clamp(wanted, clip.startTimestamp, clip.endTimestamp);
         if (clamped === wanted)
             return state;
-        return assign({}, state, { videoPlayTimestamp: clamped });
+        var updates = { videoPlayTimestamp: clamped };
+        // A seek to the video's end stops; held inside the clip it pauses.
+        if (state.videoStatus === "Stopped"
+                && Timeline.truncTimestamp(clamped) !== Timeline.truncTimestamp(state.videoEndTimestamp))
+            updates.videoStatus = "Paused";
+        return assign({}, state, updates);
     }
     if (action.type === "setVideoCurrentTimestamp"
             && Timeline.truncTimestamp(state.videoCurrentTimestamp) > clip.endTimestamp
