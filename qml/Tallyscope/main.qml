@@ -63,6 +63,7 @@ Item {
                         CounterMiddleware.create(StoreProvider, ObjectStore),
                         VideoMiddleware.create(StoreProvider, ObjectStore, settings),
                         ZoneTextMiddleware.create(StoreProvider, ObjectStore),
+                        AuditMiddleware.create(StoreProvider, ObjectStore),
                         SessionMiddleware.create(StoreProvider, ObjectStore),
                         SettingsMiddleware.create(StoreProvider, ObjectStore, preferenceSettings, windowSettings),
                         ReportMiddleware.create(StoreProvider, ObjectStore),

@@ -6,7 +6,7 @@ import Tallyscope.store 1.0
 import Tallyscope.actions 1.0
 import Tallyscope.reducers 1.0
 
-// The application's store assembled as main assembles it (counter, video,
+// The application's store assembled as main assembles it (counter, video, audit,
 // session, system, then the synchronising middleware; the real reducer;
 // Actions wired to its dispatch), over stand-ins registered in ObjectStore
 // first.
@@ -65,6 +65,7 @@ Item {
         var middlewares = QRedux.applyMiddleware(
                     CounterMiddleware.create(StoreProvider, ObjectStore),
                     VideoMiddleware.create(StoreProvider, ObjectStore, settings),
+                    AuditMiddleware.create(StoreProvider, ObjectStore),
                     SessionMiddleware.create(StoreProvider, ObjectStore, sessionClock),
                     ReportMiddleware.create(StoreProvider, ObjectStore),
                     SystemMiddleware.create(StoreProvider, ObjectStore),

@@ -72,6 +72,14 @@ QtObject {
     function redoManualCounter() { dispatch({ type: ActionTypes.redoManualCounter }); }
     // Shows the folder of an exported file in the desktop's file manager.
     function openExportFolder(folder) { dispatch({ type: ActionTypes.openExportFolder, folder: folder }); }
+    // A sampled audit: settings left undefined take their defaults (the
+    // current rule, 30 min in clips of 5 min, a new seed).
+    function startAudit(rule, totalSeconds, clipSeconds, seed) {
+        dispatch({ type: ActionTypes.startAudit, rule: rule, totalSeconds: totalSeconds,
+                   clipSeconds: clipSeconds, seed: seed });
+    }
+    function nextAuditClip() { dispatch({ type: ActionTypes.nextAuditClip }); }
+    function endAudit() { dispatch({ type: ActionTypes.endAudit }); }
     function updateWindowStatus(ops) { dispatch({ type: ActionTypes.updateWindowStatus, ops: ops }); }
     function resizeWindow(geom) { dispatch({ type: ActionTypes.resizeWindow, geom: geom }); }
     // The answers of the resume dialog to a saved validation session.

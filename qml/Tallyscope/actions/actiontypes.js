@@ -37,3 +37,6 @@ var cancelImport = "cancelImport";
 var setVideoLocaleTexts = "setVideoLocaleTexts";
 var exportReport = "exportReport";
 var reportProgress = "reportProgress";
+var startAudit = "startAudit";
+var nextAuditClip = "nextAuditClip";
+var endAudit = "endAudit";

@@ -1,0 +1,159 @@
+.pragma library
+.import "timeline.js" as Timeline
+.import "objecthelpers.js" as ObjectHelpers
+.import "auditsampling.js" as AuditSampling
+"use strict";
+
+// The state of a sampled audit: the draw of the clips, the clip being
+// counted, the counts of the clips done, and the result so far. The manual
+// counts themselves are those of the manual validation, which the audit
+// runs: a clip's counts are the manual counts within its seconds, taken when
+// the user moves on, so what the session saves of the validation covers the
+// audit too.
+//
+// While an audit runs the play position stays inside the current clip:
+// seeks and steps are clamped to it, and a frame past its end sets the
+// status to "Paused" with the play position at the clip's last second.
+//
+// State keys:
+//   auditStatus      "Null", "Running" (a clip being counted) or "Done"
+//   auditRule, auditTotalSeconds, auditClipSeconds, auditSeed  the audit's
+//                    settings (the seed draws the same clips again)
+//   auditDraw        AuditSampling.drawClips' result, or null
+//   auditClipIndex   the clip being counted; -1 without one
+//   auditClipCounts  per clip {in, out} once counted, else null
+//   auditResult      AuditSampling.estimate over the counted clips, or null
+//   auditError       the answer to wrong settings, else ""
+
+var has = ObjectHelpers.has;
+var assign = ObjectHelpers.assign;
+var byTimestamp = ObjectHelpers.byTimestamp;
+
+var defaultTotalSeconds = 30 * 60;
+var defaultClipSeconds = 5 * 60;
+
+var initial = {
+    auditStatus: "Null", auditRule: "", auditTotalSeconds: defaultTotalSeconds,
+    auditClipSeconds: defaultClipSeconds, auditSeed: 0, auditDraw: null, auditClipIndex: -1,
+    auditClipCounts: [], auditResult: null, auditError: ""
+};
+
+function currentClip(state) {
+    if (state.auditStatus !== "Running" || !state.auditDraw)
+        return null;
+    return state.auditDraw.clips[state.auditClipIndex] || null;
+}
+
+// The manual counts of the rule within a clip's seconds.
+function manualCountsOf(state, rule, clip) {
+    var counts = { "in": 0, out: 0 };
+    if (!has(state.manualCounterTimelines, rule))
+        return counts;
+    var records = state.manualCounterTimelines[rule].records;
+    var i = Timeline.binaryIndexOfNearestLTE(records, clip.startTimestamp - 1000, byTimestamp) + 1;
+    for (; i < records.length && records[i].timestamp <= clip.endTimestamp; i++) {
+        counts["in"] += records[i]["in"];
+        counts.out += records[i].out;
+    }
+    return counts;
+}
+
+// The video paused at the start of a clip, through the application's seek.
+function toClip(reducer, state, clip) {
+    return reducer(state, { type: "jumpToVideoPlayTime", videoPlayTimestamp: clip.startTimestamp,
+                            videoStatus: "Paused" });
+}
+
+function startAudit(reducer, state, action) {
+    var rule = action.rule !== undefined ? action.rule : state.currentRule;
+    var total = action.totalSeconds !== undefined ? action.totalSeconds : defaultTotalSeconds;
+    var clipLength = action.clipSeconds !== undefined ? action.clipSeconds : defaultClipSeconds;
+    var seed = action.seed !== undefined ? action.seed : AuditSampling.newSeed();
+    var settings = { auditRule: rule, auditTotalSeconds: total, auditClipSeconds: clipLength, auditSeed: seed };
+    if (state.auditStatus === "Running")
+        return assign({}, state, { auditError: "An audit is running: end it before starting another." });
+    if (state.manualCounterStatus === "Running" && rule !== state.currentRule)
+        return assign({}, state, settings, { auditError: "End the manual validation before auditing another rule." });
+    var timeline = has(state.videoTimelines, rule) ? state.videoTimelines[rule] : null;
+    var draw = AuditSampling.drawClips(state.videoSeqNumTable, timeline, total, clipLength, seed);
+    if (draw.error)
+        return assign({}, state, settings, { auditError: draw.error });
+
+    var next = state;
+    if (rule !== state.currentRule)
+        next = reducer(next, { type: "selectRule", rule: rule });
+    next = reducer(next, { type: "startManualCounter" });
+    next = toClip(reducer, next, draw.clips[0]);
+    return assign({}, next, settings, {
+        auditStatus: "Running", auditDraw: draw, auditClipIndex: 0,
+        auditClipCounts: draw.clips.map(function () { return null; }),
+        auditResult: null, auditError: ""
+    });
+}
+
+// Takes the current clip's counts and moves on; after the last clip the
+// audit is done.
+function nextAuditClip(reducer, state) {
+    var clip = currentClip(state);
+    if (!clip)
+        return state;
+    var counts = state.auditClipCounts.slice();
+    counts[state.auditClipIndex] = manualCountsOf(state, state.auditRule, clip);
+    var result = AuditSampling.estimate(state.auditDraw, counts);
+    var index = state.auditClipIndex + 1;
+    if (index >= state.auditDraw.clips.length)
+        return assign({}, state, { auditStatus: "Done", auditClipIndex: -1, auditClipCounts: counts,
+                                   auditResult: result });
+    var next = toClip(reducer, state, state.auditDraw.clips[index]);
+    return assign({}, next, { auditClipIndex: index, auditClipCounts: counts, auditResult: result });
+}
+
+// Keeps the play position inside the current clip.
+function clampToClip(state, action) {
+    var clip = currentClip(state);
+    if (!clip)
+        return state;
+    if (action.type === "jumpToVideoPlayTime") {
+        var wanted = state.videoPlayTimestamp;
+        var clamped = Timeline.clamp(wanted, clip.startTimestamp, clip.endTimestamp);
+        if (clamped === wanted)
+            return state;
+        var updates = { videoPlayTimestamp: clamped };
+        // A seek to the video's end stops; held inside the clip it pauses.
+        if (state.videoStatus === "Stopped"
+                && Timeline.truncTimestamp(clamped) !== Timeline.truncTimestamp(state.videoEndTimestamp))
+            updates.videoStatus = "Paused";
+        return assign({}, state, updates);
+    }
+    if (action.type === "setVideoCurrentTimestamp"
+            && Timeline.truncTimestamp(state.videoCurrentTimestamp) > clip.endTimestamp
+            && state.videoStatus === "Playing")
+        return assign({}, state, { videoStatus: "Paused", videoPlayTimestamp: clip.endTimestamp });
+    return state;
+}
+
+var cases = {
+    startAudit: startAudit,
+    nextAuditClip: nextAuditClip,
+    endAudit: function (reducer, state) {
+        return assign({}, state, initial, { auditRule: state.auditRule, auditTotalSeconds: state.auditTotalSeconds,
+                                            auditClipSeconds: state.auditClipSeconds });
+    }
+};
+
+function withAudit(reducer) {
+    return function (state, action) {
+        if (state === undefined || state === null)
+            return assign(reducer(state, action), initial);
+        if (has(cases, action.type))
+            return cases[action.type](reducer, state, action);
+        var next = reducer(state, action);
+        if (next === state || state.auditStatus === "Null")
+            return next;
+        // A new video or an ended validation ends the audit.
+        if (action.type === "importVideoFiles" && next.videoSeqNumTable !== state.videoSeqNumTable
+                || next.manualCounterStatus !== "Running" && state.auditStatus === "Running")
+            return assign({}, next, initial);
+        return clampToClip(next, action);
+    };
+}
