@@ -68,8 +68,7 @@ var initialState = {
     timelineRecords: [],
     importFailures: ImportReport.initialState.importFailures,
     importOthers: ImportReport.initialState.importOthers,
-    importLeftOut: ImportReport.initialState.importLeftOut
-    timelineRecords: [],
+    importLeftOut: ImportReport.initialState.importLeftOut,
     reportProgress: -1
 };
 
