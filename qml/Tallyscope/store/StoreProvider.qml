@@ -48,6 +48,8 @@ QtObject {
     // The chart shows the camera's out-counts beside its in-counts.
     property bool preferenceChartOutVisible: false
     property bool preferenceCameraTimeZone: false
+    // The cameras' zones while the camera's clock is chosen, else empty.
+    property var videoClockZones: []
 
     property string currentRule: ""
 
