@@ -68,7 +68,7 @@ function create(provider, ObjectStore, writer, clock) {
                 var operatorName = writer.askOperatorName();
                 if (!operatorName)
                     return;
-                var name = CounterMiddleware.proposedFileName(state.videoTitle + "-" + state.currentRule + ".pdf");
+                var name = CounterMiddleware.proposedFileName(state.videoEarliestFileName + "-" + state.currentRule + ".pdf");
                 var path = System.File.prepareDefaultExportFolder() + "/" + name;
                 var target = System.File.getSaveFileName(qsTr("Report File Name"), path, "PDF(*.pdf)");
                 if (!target)
