@@ -37,6 +37,7 @@ QtObject {
     property var importFailures: []
     property var importOthers: []
     property var importLeftOut: []
+    property var importCutShort: []
 
     property bool preferenceAnalyticRulesVisible: true
     property bool preferenceObjectIdVisible: false
