@@ -303,7 +303,8 @@ TestCase {
 
     function test_8_abortSaysWhatItDiscards() {
         var abort = dialogs().abortDialog;
-        mouseClick(program.find("ruleGuard"));
+        // Another import would end the validation: it asks first.
+        mouseClick(program.find("importButton"));
         waitOpened(abort);
         compare(messageOf(abort), "Abort manual validation?\nYour manual counts, 4 in and 2 out, will be discarded.");
         picture("dialog-abort-counts");
