@@ -83,6 +83,100 @@ QString SampleFiles::cutShort(const QString &fileName, const QString &source, do
     return path;
 }
 
+namespace {
+
+quint32 boxSizeAt(const QByteArray &bytes, qint64 at)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData() + at);
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+}
+
+void setBoxSizeAt(QByteArray *bytes, qint64 at, quint32 size)
+{
+    for (int i = 0; i < 4; ++i)
+        (*bytes)[int(at) + i] = char(size >> (24 - 8 * i));
+}
+
+// The child boxes of type `type` in [from, to): their offsets.
+QList<qint64> boxesIn(const QByteArray &bytes, qint64 from, qint64 to, const QByteArray &type)
+{
+    QList<qint64> found;
+    for (qint64 at = from; at + 8 <= to;) {
+        const quint32 size = boxSizeAt(bytes, at);
+        if (bytes.mid(int(at) + 4, 4) == type)
+            found << at;
+        if (size < 8)
+            break;
+        at += size;
+    }
+    return found;
+}
+
+}  // namespace
+
+QString SampleFiles::fragmentedCut(const QString &fileName, const QString &source)
+{
+    const QString path = m_dir.filePath(fileName);
+    // Data offsets relative to each moof, so that the user data put back
+    // into the movie box below moves nothing they point at.
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-hide_banner", "-loglevel", "error", "-y", "-i", source, "-map", "0", "-c", "copy",
+                  "-movflags", "frag_keyframe+empty_moov+default_base_moof", path});
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit
+        || ffmpeg.exitCode() != 0) {
+        qWarning() << "SampleFiles: ffmpeg failed to fragment" << source << ffmpeg.errorString();
+        return QString();
+    }
+    QFile in(source);
+    QFile file(path);
+    if (!in.open(QIODevice::ReadOnly) || !file.open(QIODevice::ReadWrite))
+        return QString();
+    const QByteArray original = in.readAll();
+    QByteArray bytes = file.readAll();
+
+    // FFmpeg leaves the camera's user data (rules, clock) out: the source's
+    // udta goes back at the end of the movie box, FFmpeg's own is renamed.
+    const QList<qint64> sourceMoov = boxesIn(original, 0, original.size(), "moov");
+    const QList<qint64> moov = boxesIn(bytes, 0, bytes.size(), "moov");
+    if (sourceMoov.isEmpty() || moov.isEmpty())
+        return QString();
+    const qint64 sourceMoovEnd = sourceMoov[0] + boxSizeAt(original, sourceMoov[0]);
+    const QList<qint64> sourceUdta = boxesIn(original, sourceMoov[0] + 8, sourceMoovEnd, "udta");
+    if (sourceUdta.isEmpty())
+        return QString();
+    const QByteArray udta = original.mid(int(sourceUdta[0]), int(boxSizeAt(original, sourceUdta[0])));
+    const qint64 moovEnd = moov[0] + boxSizeAt(bytes, moov[0]);
+    for (qint64 at : boxesIn(bytes, moov[0] + 8, moovEnd, "udta"))
+        bytes.replace(int(at) + 4, 4, "free");
+    bytes.insert(int(moovEnd), udta);
+    setBoxSizeAt(&bytes, moov[0], quint32(moovEnd - moov[0] + udta.size()));
+
+    // The power fails halfway through the last fragment's data.
+    qint64 lastData = -1;
+    bool afterMoof = false;
+    for (qint64 at = 0; at + 8 <= bytes.size();) {
+        const quint32 size = boxSizeAt(bytes, at);
+        const QByteArray type = bytes.mid(int(at) + 4, 4);
+        if (type == "moof")
+            afterMoof = true;
+        else if (type == "mdat" && afterMoof)
+            lastData = at;
+        if (size < 8)
+            break;
+        at += size;
+    }
+    if (lastData < 0) {
+        qWarning() << "SampleFiles: no fragment to cut in" << path;
+        return QString();
+    }
+    bytes.truncate(int(lastData + 8 + (boxSizeAt(bytes, lastData) - 8) / 2));
+    if (!file.resize(0) || !file.seek(0) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
 QString SampleFiles::makeFifo(const QString &fileName)
 {
     const QString path = m_dir.filePath(fileName);

@@ -26,6 +26,11 @@ public:
     // Copies the first `share` (0 to 1) of the file at `source` to
     // <folder>/<fileName>, as a recording cut short; returns its path.
     Q_INVOKABLE QString cutShort(const QString &fileName, const QString &source, double share);
+    // Remuxes the recording at `source` with FFmpeg into fragments (one per
+    // key frame), puts the camera's user data back (FFmpeg drops it) and
+    // cuts the result halfway through its last fragment's data, as a power
+    // cut leaves a camera's file; returns its path.
+    Q_INVOKABLE QString fragmentedCut(const QString &fileName, const QString &source);
     // Makes a named pipe <folder>/<fileName>: a file that blocks whoever
     // opens it for reading. Returns its path, "" where pipes cannot be made.
     Q_INVOKABLE QString makeFifo(const QString &fileName);

@@ -5,6 +5,7 @@ import Tallyscope.system 1.0
 import Tallyscope.store 1.0
 import Tallyscope.actions 1.0
 import Tallyscope.reducers 1.0
+import "qrc:///Tallyscope/reducers/timeline.js" as Timeline
 import "../middleware"
 
 // A validation of the demo recordings (their short version) with counts that
@@ -92,6 +93,9 @@ TestCase {
     function test_reportAgreesWithTheCsv() {
         var disagreeing = validateWholeVideo();
         verify(disagreeing > 0);
+        // The seconds the marks show, counts matched within the tolerance.
+        var marks = StoreProvider.manualCounterDisagreements.slice();
+        verify(marks.length > 0);
 
         var csvPath = SampleFiles.folder + "/result.csv";
         DialogDriver.choose([csvPath]);
@@ -135,16 +139,25 @@ TestCase {
         });
         compare(sums, [ci, co, mi, mo]);
 
-        // Every disagreement of the CSV, with its counts.
+        // The seconds the marks show, each with its counts as the CSV has
+        // them (the CSV compares second by second, the marks within the
+        // tolerance).
         var csvDisagreements = csv.slice(1, csv.length - 3).filter(function (line) {
             var f = line.split(",");
             return f[1] !== f[3] || f[2] !== f[4];
         });
         compare(csvDisagreements.length, disagreeing);
-        verify(text.indexOf("Disagreements: " + disagreeing) >= 0, text);
-        csvDisagreements.forEach(function (line) {
+        var csvRows = {};
+        csv.slice(1, csv.length - 3).forEach(function (line) {
             var f = line.split(",");
-            var time = f[0].replace(/"/g, "");
+            csvRows[f[0].replace(/"/g, "")] = f;
+        });
+        verify(text.indexOf("Disagreements: " + marks.length) >= 0, text);
+        marks.forEach(function (seqNum) {
+            var second = Timeline.truncTimestamp(Timeline.calcTimestampBySeqNum(StoreProvider.videoSeqNumTable, seqNum));
+            var time = CounterMiddleware.formatDate(second);
+            var f = csvRows[time];
+            verify(f !== undefined, time);
             var at = text.indexOf(time);
             verify(at >= 0, time);
             var after = text.slice(at, at + 400);

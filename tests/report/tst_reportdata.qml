@@ -2,6 +2,7 @@ import QtQuick 2.0
 import QtTest 1.2
 import Tallyscope.reducers 1.0
 import "qrc:///Tallyscope/reducers/timeline.js" as Timeline
+import "qrc:///Tallyscope/reducers/app.js" as App
 
 // What the report lists, from a made-up state: one recording of 600 s whose
 // camera counted one in every second of its first 300 s, a validation that
@@ -21,7 +22,8 @@ TestCase {
             currentRule: "Door@Counting",
             videoSeqNumTable: Timeline.seqNumTableCreate([Timeline.createTimeRange(start, start + 599000, rules)]),
             videoTimelines: { "Door@Counting": { totalIn: 300, totalOut: 0, records: camera } },
-            manualCounterTimelines: { "Door@Counting": Timeline.createTimeline() }
+            manualCounterTimelines: { "Door@Counting": Timeline.createTimeline() },
+            manualCounterTolerance: 1000
         };
     }
 
@@ -84,5 +86,51 @@ TestCase {
         compare(rule.accuracyIn, "80.00%");
         compare(rule.accuracyOut, "0.00%");
         compare(rule.accuracy, CounterMiddleware.formatAccuracyRate(1 - (50 + 4) / 254));
+    }
+
+    // The listed disagreements are the seconds the marks show: a press
+    // within the reaction tolerance of the camera's count agrees with it.
+    // Camera: 1 in at 10 s, 1 out at 40 s, 2 in at 70 s.
+    function test_disagreementsAreTheMarks_data() {
+        var camera = [[10, 1, 0], [40, 0, 1], [70, 2, 0]];
+        return [
+            { tag: "a second late", tolerance: 1000, camera: camera,
+              manual: [[11, 1, 0], [40, 0, 1], [71, 2, 0]], expected: [] },
+            { tag: "a second late, no tolerance", tolerance: 0, camera: camera,
+              manual: [[11, 1, 0], [40, 0, 1], [71, 2, 0]], expected: [10, 11, 70, 71] },
+            { tag: "three seconds late", tolerance: 2000, camera: camera,
+              manual: [[13, 1, 0], [41, 0, 1], [72, 2, 0]], expected: [10, 13] },
+            { tag: "other direction", tolerance: 3000, camera: camera,
+              manual: [[10, 0, 1], [40, 0, 1], [70, 2, 0]], expected: [10] },
+            { tag: "one of two", tolerance: 1000, camera: camera,
+              manual: [[10, 1, 0], [40, 0, 1], [69, 1, 0]], expected: [70] },
+            { tag: "extra press", tolerance: 1000, camera: camera,
+              manual: [[10, 1, 0], [40, 0, 1], [70, 2, 0], [90, 1, 0]], expected: [90] }
+        ];
+    }
+    function test_disagreementsAreTheMarks(data) {
+        function records(list) {
+            return list.map(function (r) {
+                return { timestamp: start + r[0] * 1000, "in": r[1], out: r[2], seqNum: r[0] };
+            });
+        }
+        var s = state();
+        s.videoTimelines["Door@Counting"].records = records(data.camera);
+        s.manualCounterTimelines["Door@Counting"] = { totalIn: 0, totalOut: 0, records: records(data.manual) };
+        s.manualCounterTolerance = data.tolerance;
+        s.manualCounterStatus = "Running";
+        var rule = ReportData.build(s, recordings, watched(0, 599), { operatorName: "", version: "", now: 0 }).rules[0];
+        var listed = rule.disagreements.map(function (d) {
+            return Timeline.calcSeqNumber(s.videoSeqNumTable, d.cameraMs);
+        });
+        compare(listed, data.expected);
+        compare(App.manualCounterDisagreements(s).slice(), data.expected);
+        // Each line still gives that second's own counts.
+        rule.disagreements.forEach(function (d, i) {
+            var second = data.expected[i];
+            var c = data.camera.filter(function (r) { return r[0] === second; })[0] || [second, 0, 0];
+            var m = data.manual.filter(function (r) { return r[0] === second; })[0] || [second, 0, 0];
+            compare([d.cameraIn, d.cameraOut, d.manualIn, d.manualOut], [c[1], c[2], m[1], m[2]]);
+        });
     }
 }

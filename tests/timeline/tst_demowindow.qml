@@ -3,6 +3,7 @@ import QtTest 1.2
 import Countproof.Testing 1.0
 import Tallyscope.store 1.0
 import Tallyscope.actions 1.0
+import "qrc:///Tallyscope/uikit/charttime.js" as ChartTime
 import "../window"
 
 // The timeline in the real program window after importing the demo
@@ -401,5 +402,44 @@ TestCase {
         wait(400); // the tool tip fades in
         program.shot("timeline-mark-tooltip");
         mouseMove(program.window.contentItem, 10, 600);
+
+        // On the camera's clock (UTC+8) the labels, the day and the tip read
+        // the camera's times.
+        Actions.setVideoPreference("preferenceCameraTimeZone", true);
+        texts = view.timeLabels.map(function (l) { return l.text; });
+        compare(texts[0], "10:00:00");
+        verify(texts.indexOf("10:03:30") > 0, "the second recording's start: " + texts);
+        verify(texts.indexOf("14:15:00") > 0, "the third recording's start: " + texts);
+        compare(program.find("timeLabel").text, "10:00:00");
+        compare(program.find("dayLabel").text, "19 Jul");
+        var cameraClock = StoreProvider.videoCurrentLocaleText.slice(0, 8);
+        verify(cameraClock !== clock, cameraClock);
+        mouseMove(program.window.contentItem, centre.x, centre.y);
+        tryCompare(tip, "visible", true, 5000);
+        compare(tip.text, cameraClock + " " + parts.join("; "));
+        mouseMove(program.window.contentItem, 10, 600);
+        Actions.setVideoPreference("preferenceCameraTimeZone", false);
+        compare(view.timeLabels[0].text, "02:00:00");
+    }
+
+    // The day changes at the camera's midnight when its clock is chosen: a
+    // recording across 16:00 UTC (midnight at UTC+8) and one across 00:00 UTC.
+    function test_6_dayChangeOnTheChosenClock_data() {
+        var utc = function (d, h, m, s) { return Date.UTC(2017, 6, d, h, m, s); };
+        var table = { seqCount: 121, ranges: [
+            { startSeq: 0, endSeq: 60, startTimestamp: utc(18, 15, 59, 30), endTimestamp: utc(18, 16, 0, 30) },
+            { startSeq: 61, endSeq: 120, startTimestamp: utc(18, 23, 59, 30), endTimestamp: utc(19, 0, 0, 29) }
+        ] };
+        var zones = [{ start: utc(18, 15, 59, 30), end: utc(19, 0, 0, 29), zoneOffset: 8 * 3600 }];
+        return [
+            { tag: "computer's clock", table: table, zones: [],
+              expected: [[61, false, ""], [91, true, "19 Jul"]] },
+            { tag: "camera's clock", table: table, zones: zones,
+              expected: [[30, true, "19 Jul"], [61, false, ""]] }
+        ];
+    }
+    function test_6_dayChangeOnTheChosenClock(data) {
+        var lines = ChartTime.boundaries(data.table, data.table.seqCount, 1200, data.zones);
+        compare(lines.map(function (l) { return [l.seqNum, l.dayChange, l.text]; }), data.expected);
     }
 }

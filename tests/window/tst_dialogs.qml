@@ -52,6 +52,22 @@ TestCase {
         waitOpened(hotkeys);
         compare([hotkeys.width, hotkeys.height], [860, 430]);
         verifyCentred(hotkeys);
+        // Every key's line, undo and redo too, lies wholly inside the dialog
+        // and below the pictures.
+        var content = hotkeys.contentItem;
+        var pictures = program.find("hotkeyPictures", content);
+        var picturesBottom = pictures.mapToItem(content, 0, pictures.height).y;
+        [["hotkeyCameraCountLine", "Ctrl+Left / Ctrl+Right: previous / next camera count"],
+         ["hotkeyFrameStepLine", "Comma / Period: previous / next frame"],
+         ["hotkeyGoToTimeLine", "Ctrl+G: go to a time"],
+         ["hotkeyUndoLine", "Ctrl+Z / Ctrl+Shift+Z: undo / redo a manual count"]].forEach(function (line) {
+            var item = program.find(line[0], content);
+            verify(item !== null, line[0]);
+            compare(item.text, line[1]);
+            var box = item.mapToItem(content, 0, 0, item.width, item.height);
+            verify(box.x >= 8 && box.x + box.width <= content.width - 8, line[0] + " " + box);
+            verify(box.y >= picturesBottom && box.y + box.height <= content.height - 4, line[0] + " " + box);
+        });
         program.shot("dialog-hotkeys");
 
         closeWithEscape(hotkeys);

@@ -51,6 +51,7 @@ TestCase {
         var dialogs = program.panel.dialogs;
         dialogs.importErrorDialog.close();
         dialogs.importLeftOutDialog.close();
+        dialogs.importCutShortDialog.close();
         tryCompare(StoreProvider, "videoLoading", false, 30000);
     }
 
@@ -176,5 +177,45 @@ TestCase {
         program.shot("dialog-import-left-out");
         mouseClick(program.find("okButton", dialog.contentItem));
         tryCompare(dialog, "opened", false);
+    }
+
+    // A camera's fragmented recording whose power failed during its last
+    // fragment: imported up to the last whole one, and the user is told
+    // which file and up to when, on the clock chosen for times.
+    function test_5_cutFragmentIsNamed_data() {
+        return [
+            { tag: "this computer's zone", cameraZone: false, upTo: "06:00:0" },
+            { tag: "the camera's zone", cameraZone: true, upTo: "14:00:0" }
+        ];
+    }
+    function test_5_cutFragmentIsNamed(data) {
+        if (!rec.power) {
+            var whole = recording("power.mp4", "2017-07-18T14:00:00.000+08:00", 8);
+            rec.power = SampleFiles.fragmentedCut("power-cut.mp4", whole);
+            verify(rec.power !== "");
+        }
+        Actions.setVideoPreference("preferenceCameraTimeZone", data.cameraZone);
+        var dialog = program.panel.dialogs.importCutShortDialog;
+        importAndWait([rec.power], "power-cut.mp4");
+        tryCompare(dialog, "opened", true);
+        // The last fragment (from the key frame at 6 s) is left out.
+        var start = Date.UTC(2017, 6, 18, 6, 0, 0);
+        verify(StoreProvider.videoEndTimestamp >= start + 2000 && StoreProvider.videoEndTimestamp < start + 7000,
+               StoreProvider.videoEndTimestamp - start);
+        compare(program.find("dialogTitle", dialog.contentItem).text, "Recordings cut short");
+        var upTo = StoreProvider.videoEndLocaleText;
+        compare(upTo.slice(0, 7), data.upTo);
+        compare(fileLines(dialog), ["power-cut.mp4: imported up to " + upTo]);
+        if (data.cameraZone)
+            program.shot("dialog-import-cut-short");
+        mouseClick(program.find("okButton", dialog.contentItem));
+        tryCompare(dialog, "opened", false);
+
+        // A whole recording says nothing of the kind.
+        importAndWait([rec.second], "second.mp4");
+        wait(200);
+        compare(dialog.opened, false);
+        compare(StoreProvider.importCutShort, []);
+        Actions.setVideoPreference("preferenceCameraTimeZone", false);
     }
 }

@@ -119,4 +119,34 @@ TestCase {
         compare(result.timestamp, data.expected);
         compare(result.error !== undefined, data.expected === undefined);
     }
+
+    // With the camera's clock chosen a typed time is the camera's: a camera
+    // at UTC+8 and one at UTC-5, each file in its own zone.
+    function test_5_parseCameraClockTime_data() {
+        var utc = function (d, h, m, s) { return Date.UTC(2017, 6, d, h, m, s); };
+        var eastern = { start: utc(18, 2, 0, 0), end: utc(18, 2, 1, 0), zoneOffset: 8 * 3600 };
+        var western = { start: utc(18, 15, 0, 0), end: utc(18, 15, 1, 0), zoneOffset: -5 * 3600 };
+        var midnight = { start: utc(18, 15, 59, 50), end: utc(18, 16, 0, 20), zoneOffset: 8 * 3600 };
+        return [
+            { tag: "camera's hour", text: "10:00:05", zones: [eastern], expected: utc(18, 2, 0, 5) },
+            { tag: "computer's hour is not the camera's", text: "04:00:05", zones: [eastern],
+              expected: undefined, error: "Not in this video (10:00:00 to 10:01:00)" },
+            { tag: "first file that shows it", text: "10:00:30", zones: [eastern, western],
+              expected: utc(18, 2, 0, 30) },
+            { tag: "dated", text: "2017-07-18 10:00:30", zones: [eastern, western],
+              expected: utc(18, 2, 0, 30) },
+            { tag: "the later file's clock", text: "10:00:40", zones: [western],
+              expected: utc(18, 15, 0, 40) },
+            { tag: "after the camera's midnight", text: "00:00:05", zones: [midnight],
+              expected: utc(18, 16, 0, 5) },
+            { tag: "dated on the camera's next day", text: "2017-07-19 00:00:05", zones: [midnight],
+              expected: utc(18, 16, 0, 5) }
+        ];
+    }
+    function test_5_parseCameraClockTime(data) {
+        var zones = data.zones;
+        var result = VideoTime.parseClockTime(data.text, zones[0].start, zones[zones.length - 1].end, zones);
+        compare(result.timestamp, data.expected);
+        compare(result.error, data.error);
+    }
 }

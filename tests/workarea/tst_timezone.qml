@@ -78,6 +78,8 @@ TestCase {
         compare(program.find("switch_preferenceCameraTimeZone_off").checked, false);
         compare(shownTimes(), ["10:00:00", "10:00:19", "10:00:00"]);
         compare(hours(program.find("currentTimeText").text), "10:00:00");
+        compare(program.find("currentClockText").text, "10:00:00.000");
+        compare(program.find("timeLabel").text.slice(0, 5), "10:00");
         tryVerify(function () { return String(preferences.value("preferenceCameraTimeZone", "")) === "true"; });
         mouseMove(program.window.contentItem, 10, 600);
         // The knobs slide for 200 ms.
@@ -85,15 +87,29 @@ TestCase {
         waitForRendering(program.window.contentItem);
         program.shot("workarea-camera-zone");
 
+        // A typed time is on the camera's clock too.
+        tryVerify(program.activate);
+        keyClick(Qt.Key_G, Qt.ControlModifier);
+        compare(program.find("goToTimeInput").text, "10:00:00");
+        keyClick(Qt.Key_A, Qt.ControlModifier);
+        "10:00:05".split("").forEach(function (c) { keyClick(c); });
+        keyClick(Qt.Key_Return);
+        verify(!program.find("goToTimeField").visible);
+        tryCompare(StoreProvider, "videoCurrentSeqNum", 5, 10000);
+        tryCompare(program.find("currentClockText"), "text", "10:00:05.000", 10000);
+
         // Frames shown later keep to the camera's clock.
-        Actions.jumpToVideoPlayTimeByOffset(3000);
+        Actions.jumpToVideoPlayTimeByOffset(-2000);
         tryVerify(function () { return hours(StoreProvider.videoCurrentLocaleText) === "10:00:03"; }, 10000);
+        tryCompare(program.find("currentClockText"), "text", "10:00:03.000", 10000);
         compare(unique(csvHours()), ["10"]);
         tryVerify(program.activate);
 
         clickSwitch("switch_preferenceCameraTimeZone_off");
         compare(StoreProvider.preferenceCameraTimeZone, false);
         compare(shownTimes(), ["04:00:00", "04:00:19", "04:00:03"]);
+        compare(program.find("currentClockText").text, "04:00:03.000");
+        compare(program.find("timeLabel").text.slice(0, 5), "04:00");
         tryVerify(function () { return String(preferences.value("preferenceCameraTimeZone", "")) === "false"; });
         mouseClick(program.find("propertiesButton"));
     }

@@ -69,6 +69,7 @@ var initialState = {
     importFailures: ImportReport.initialState.importFailures,
     importOthers: ImportReport.initialState.importOthers,
     importLeftOut: ImportReport.initialState.importLeftOut,
+    importCutShort: ImportReport.initialState.importCutShort,
     reportProgress: -1
 };
 

@@ -1,6 +1,7 @@
 .pragma library
 .import "countermiddleware.js" as CounterMiddleware
 .import "timeline.js" as Timeline
+.import "disagreements.js" as Disagreements
 .import "../system/shapes/rulereader.js" as RuleReader
 .import "../system/shapes/ruleshapes.js" as RuleShapes
 "use strict";
@@ -165,14 +166,23 @@ function ruleReport(state, rule, recordings, coverage) {
             watched[n] = true;
     }
 
+    // The seconds the marks show: counts that find no partner within the
+    // reaction tolerance, not every second whose counts differ.
+    var camera = has(state.videoTimelines, rule) ? state.videoTimelines[rule].records : [];
+    var unmatched = {};
+    var tolerance = state.manualCounterTolerance !== undefined ? state.manualCounterTolerance
+                                                               : Disagreements.defaultTolerance;
+    Disagreements.unmatchedSeqNums(camera, manual, tolerance, function (timestamp) {
+        return Timeline.calcSeqNumber(table, timestamp);
+    }).forEach(function (seqNum) { unmatched[seqNum] = true; });
+
     var disagreements = [];
     var more = 0;
     for (var r = 0; r < comparison.rows.length; r++) {
         var row = comparison.rows[r];
         var c = row.counts;
-        if (c[0] === c[2] && c[1] === c[3])
-            continue;
-        if (!watched[Timeline.calcSeqNumber(table, row.timestamp)])
+        var seqNum = Timeline.calcSeqNumber(table, row.timestamp);
+        if (!unmatched[seqNum] || !watched[seqNum])
             continue;
         if (disagreements.length >= listedDisagreements) {
             more++;

@@ -229,6 +229,8 @@ function create(provider, ObjectStore, settings) {
                 callCell("Stop", "Play", "Pause", "NextFrame");
                 if (leftOut.length > 0 && ObjectStore.importLeftOutDialog)
                     ObjectStore.importLeftOutDialog.open();
+                if (state().importCutShort.length > 0 && ObjectStore.importCutShortDialog)
+                    ObjectStore.importCutShortDialog.open();
             }
 
             function importVideoFiles(action) {

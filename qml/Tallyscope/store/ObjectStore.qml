@@ -8,6 +8,7 @@ QtObject {
     property var abortDialog: null
     property var importErrorDialog: null
     property var importLeftOutDialog: null
+    property var importCutShortDialog: null
     property var errorDialog: null
     property var resumeDialog: null
     // Asks a question with the answers the opener gives (QuestionDialog).

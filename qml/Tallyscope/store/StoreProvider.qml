@@ -37,6 +37,7 @@ QtObject {
     property var importFailures: []
     property var importOthers: []
     property var importLeftOut: []
+    property var importCutShort: []
 
     property bool preferenceAnalyticRulesVisible: true
     property bool preferenceObjectIdVisible: false
@@ -48,6 +49,8 @@ QtObject {
     // The chart shows the camera's out-counts beside its in-counts.
     property bool preferenceChartOutVisible: false
     property bool preferenceCameraTimeZone: false
+    // The cameras' zones while the camera's clock is chosen, else empty.
+    property var videoClockZones: []
 
     property string currentRule: ""
 

@@ -10,12 +10,14 @@ Item {
     readonly property alias abortDialog: abortDialog
     readonly property alias importErrorDialog: importErrorDialog
     readonly property alias importLeftOutDialog: importLeftOutDialog
+    readonly property alias importCutShortDialog: importCutShortDialog
     readonly property alias errorDialog: errorDialog
     readonly property alias resumeDialog: resumeDialog
     readonly property alias questionDialog: questionDialog
     // While any dialog is open, the counting and playback keys rest.
     readonly property bool anyOpen: aboutDialog.visible || hotkeyDialog.visible || abortDialog.visible
-                                    || importErrorDialog.visible || errorDialog.visible
+                                    || importErrorDialog.visible || importCutShortDialog.visible
+                                    || errorDialog.visible
                                     || resumeDialog.visible || questionDialog.visible
 
     AboutDialog {
@@ -49,6 +51,13 @@ Item {
     ImportLeftOutDialog {
         id: importLeftOutDialog
         objectName: "importLeftOutDialog"
+        x: (layer.width - width) / 2
+        y: (layer.height - height) / 2
+    }
+
+    ImportCutShortDialog {
+        id: importCutShortDialog
+        objectName: "importCutShortDialog"
         x: (layer.width - width) / 2
         y: (layer.height - height) / 2
     }

@@ -20,7 +20,11 @@ Rectangle {
 
     Grid {
         id: grid
-        anchors.centerIn: parent
+        objectName: "hotkeyPictures"
+        // Up a little, to leave two lines for the keys without pictures.
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: 12
         columns: 4
         rowSpacing: 40
 
@@ -50,36 +54,55 @@ Rectangle {
         }
     }
 
+    // Between the two rows of pictures.
     Rectangle {
-        anchors.centerIn: parent
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: grid.y + 160 + grid.rowSpacing / 2
         width: 800
         height: 1
         color: "#FFCDCFD1"
     }
 
-    // The keys without pictures, in one line under the grid.
-    Row {
+    // The keys without pictures, in two lines under the grid.
+    Column {
+        objectName: "hotkeyTextLines"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: grid.bottom
-        anchors.topMargin: 6
-        spacing: 28
+        anchors.topMargin: 4
+        spacing: 6
 
-        NormalText {
-            objectName: "hotkeyCameraCountLine"
-            color: "#FF828795"
-            text: "Ctrl+Left / Ctrl+Right: previous / next camera count"
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 28
+
+            NormalText {
+                objectName: "hotkeyCameraCountLine"
+                color: "#FF828795"
+                text: "Ctrl+Left / Ctrl+Right: previous / next camera count"
+            }
+
+            NormalText {
+                objectName: "hotkeyFrameStepLine"
+                color: "#FF828795"
+                text: "Comma / Period: previous / next frame"
+            }
         }
 
-        NormalText {
-            objectName: "hotkeyFrameStepLine"
-            color: "#FF828795"
-            text: "Comma / Period: previous / next frame"
-        }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 28
 
-        NormalText {
-            objectName: "hotkeyGoToTimeLine"
-            color: "#FF828795"
-            text: "Ctrl+G: go to a time"
+            NormalText {
+                objectName: "hotkeyGoToTimeLine"
+                color: "#FF828795"
+                text: "Ctrl+G: go to a time"
+            }
+
+            NormalText {
+                objectName: "hotkeyUndoLine"
+                color: "#FF828795"
+                text: "Ctrl+Z / Ctrl+Shift+Z: undo / redo a manual count"
+            }
         }
     }
 }

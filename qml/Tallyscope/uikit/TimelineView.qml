@@ -40,8 +40,10 @@ Item {
                                                      seqCount, plotAreaWidth)
 
     readonly property var seqNumTable: StoreProvider.videoSeqNumTable
-    readonly property var timeLabels: ChartTime.timeLabels(seqNumTable, seqCount, plotAreaWidth, 70)
-    readonly property var boundaries: ChartTime.boundaries(seqNumTable, seqCount, plotAreaWidth)
+    readonly property var timeLabels: ChartTime.timeLabels(seqNumTable, seqCount, plotAreaWidth, 70,
+                                                                 StoreProvider.videoClockZones)
+    readonly property var boundaries: ChartTime.boundaries(seqNumTable, seqCount, plotAreaWidth,
+                                                                 StoreProvider.videoClockZones)
 
     readonly property alias chart: chart
     readonly property alias clickArea: clickArea
@@ -105,7 +107,7 @@ Item {
         });
         if (parts.length === 0)
             parts.push(qsTr("camera 0 in, you 0 in"));
-        return ChartTime.clockOfSeqNum(seqNumTable, seqNum) + " " + parts.join("; ");
+        return ChartTime.clockOfSeqNum(seqNumTable, seqNum, StoreProvider.videoClockZones) + " " + parts.join("; ");
     }
 
     // The mark nearest to x (plot coordinates) within reach of its two

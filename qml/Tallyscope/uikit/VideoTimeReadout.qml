@@ -16,7 +16,8 @@ Item {
     // Off while a dialog is open: the keys belong to the dialog.
     property bool keysEnabled: true
     readonly property bool editing: field.visible
-    readonly property string clockText: VideoTime.clockText(StoreProvider.videoCurrentTimestamp)
+    readonly property string clockText: VideoTime.clockText(StoreProvider.videoCurrentTimestamp,
+                                                                      StoreProvider.videoClockZones)
     readonly property string positionText:
         VideoTime.durationText(Math.max(0, StoreProvider.videoCurrentSeqNum)) + " / "
         + VideoTime.durationText(StoreProvider.videoTimelineSeqCount - 1)
@@ -45,7 +46,7 @@ Item {
 
     function go() {
         var result = VideoTime.parseClockTime(input.text, StoreProvider.videoStartTimestamp,
-                                              StoreProvider.videoEndTimestamp);
+                                              StoreProvider.videoEndTimestamp, StoreProvider.videoClockZones);
         if (result.error !== undefined) {
             errorText.text = result.error;
             return;

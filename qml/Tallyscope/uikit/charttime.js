@@ -1,11 +1,13 @@
 .pragma library
 .import "../reducers/timeline.js" as Timeline
+.import "../reducers/clockzones.js" as ClockZones
 "use strict";
 
 // Clock time along the timeline chart, whose axis is the play sequence (one
 // step per recorded second, gaps left out): where to put time labels, where
 // one recording ends and the next begins, and where the day changes. Clock
-// times are the computer's local time, as everywhere in the program.
+// times are on the clock the user chose: `zones` is the state's
+// `videoClockZones` (empty: this computer's zone).
 
 // Label intervals in seconds; the first that leaves enough room is used.
 var intervals = [1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200];
@@ -14,19 +16,14 @@ function pad(n) {
     return n < 10 ? "0" + n : String(n);
 }
 
-function secondOfDay(timestamp) {
-    var d = new Date(timestamp);
-    return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds();
+function secondOfDay(timestamp, zones) {
+    var d = ClockZones.wallClock(zones, timestamp);
+    return d.hours * 3600 + d.minutes * 60 + d.seconds;
 }
 
-function dayOf(timestamp) {
-    var d = new Date(timestamp);
-    return d.getFullYear() * 10000 + d.getMonth() * 100 + d.getDate();
-}
-
-function nextMidnight(timestamp) {
-    var d = new Date(timestamp);
-    return new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1).getTime();
+function dayOf(timestamp, zones) {
+    var d = ClockZones.wallClock(zones, timestamp);
+    return d.year * 10000 + d.month * 100 + d.date;
 }
 
 function xOf(seqNum, seqCount, width) {
@@ -42,7 +39,7 @@ function sortedRanges(table) {
 // Labels [{ x, text }] at whole multiples of an interval of the clock,
 // at least `spacing` pixels apart: hours on a long video, seconds on a
 // short one.
-function timeLabels(table, seqCount, width, spacing) {
+function timeLabels(table, seqCount, width, spacing, zones) {
     var labels = [];
     if (seqCount < 2 || width <= 0)
         return labels;
@@ -55,22 +52,22 @@ function timeLabels(table, seqCount, width, spacing) {
         }
     }
     function text(timestamp, withSeconds) {
-        var d = new Date(timestamp);
-        return pad(d.getHours()) + ":" + pad(d.getMinutes()) + (withSeconds ? ":" + pad(d.getSeconds()) : "");
+        var d = ClockZones.wallClock(zones, timestamp);
+        return pad(d.hours) + ":" + pad(d.minutes) + (withSeconds ? ":" + pad(d.seconds) : "");
     }
     var ranges = sortedRanges(table);
     var lastX = -Infinity;
     for (var r = 0; r < ranges.length; r++) {
         var range = ranges[r];
         var start = Timeline.truncTimestamp(range.startTimestamp);
-        var first = (interval - secondOfDay(start) % interval) % interval;
+        var first = (interval - secondOfDay(start, zones) % interval) % interval;
         // A recording after another is labelled where it begins, in place
         // of a label of the one before that would crowd it.
         if (r > 0) {
             var startX = xOf(range.startSeq, seqCount, width);
             if (labels.length > 0 && startX - lastX < spacing)
                 labels.pop();
-            labels.push({ x: startX, text: text(start, secondOfDay(start) % 60 !== 0 || interval < 60) });
+            labels.push({ x: startX, text: text(start, secondOfDay(start, zones) % 60 !== 0 || interval < 60) });
             lastX = startX;
             if (first === 0)
                 first = interval;
@@ -90,37 +87,38 @@ function timeLabels(table, seqCount, width, spacing) {
 // Where a recording begins after another ([{ x, seqNum, dayChange, text }]),
 // and where the clock passes midnight inside a recording. A boundary at
 // which the day changes carries the new day as its text.
-function boundaries(table, seqCount, width) {
+function boundaries(table, seqCount, width, zones) {
     var result = [];
     var ranges = sortedRanges(table);
     function dayText(timestamp) {
-        return Qt.formatDate(new Date(timestamp), "d MMM");
+        var d = ClockZones.wallClock(zones, timestamp);
+        return Qt.formatDate(new Date(d.year, d.month, d.date), "d MMM");
     }
     for (var r = 0; r < ranges.length; r++) {
         var range = ranges[r];
         var start = Timeline.truncTimestamp(range.startTimestamp);
         if (r > 0) {
-            var dayChange = dayOf(start) !== dayOf(ranges[r - 1].endTimestamp);
+            var dayChange = dayOf(start, zones) !== dayOf(ranges[r - 1].endTimestamp, zones);
             result.push({ x: xOf(range.startSeq, seqCount, width), seqNum: range.startSeq,
                           dayChange: dayChange, text: dayChange ? dayText(start) : "" });
         }
         // Midnights within the recording.
-        var midnight = nextMidnight(start);
+        var midnight = ClockZones.nextMidnight(zones, start);
         while (midnight <= range.endTimestamp) {
             var seqNum = range.startSeq + Math.round((midnight - start) / 1000);
             result.push({ x: xOf(seqNum, seqCount, width), seqNum: seqNum, dayChange: true,
                           text: dayText(midnight) });
-            midnight = nextMidnight(midnight);
+            midnight = ClockZones.nextMidnight(zones, midnight);
         }
     }
     return result;
 }
 
 // The clock time "10:00:13" of a sequence number.
-function clockOfSeqNum(table, seqNum) {
+function clockOfSeqNum(table, seqNum, zones) {
     var t = Timeline.calcTimestampBySeqNum(table, seqNum);
     if (t < 0)
         return "";
-    var d = new Date(t);
-    return pad(d.getHours()) + ":" + pad(d.getMinutes()) + ":" + pad(d.getSeconds());
+    var d = ClockZones.wallClock(zones, t);
+    return pad(d.hours) + ":" + pad(d.minutes) + ":" + pad(d.seconds);
 }

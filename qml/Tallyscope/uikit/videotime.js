@@ -1,9 +1,10 @@
 .pragma library
+.import "../reducers/clockzones.js" as ClockZones
 "use strict";
 
 // Times of the video as the tool bar shows them and as the user types them.
-// Clock times are the computer's local time, as every locale text of the
-// program is.
+// Clock times are on the clock the user chose: `zones` is the state's
+// `videoClockZones` (empty: this computer's zone).
 
 function pad(number, width) {
     var text = String(number);
@@ -13,10 +14,10 @@ function pad(number, width) {
 }
 
 // "10:00:02.400": the clock time of an instant, to the millisecond.
-function clockText(timestamp) {
-    var date = new Date(timestamp);
-    return pad(date.getHours(), 2) + ":" + pad(date.getMinutes(), 2) + ":"
-            + pad(date.getSeconds(), 2) + "." + pad(date.getMilliseconds(), 3);
+function clockText(timestamp, zones) {
+    var wall = ClockZones.wallClock(zones, timestamp);
+    return pad(wall.hours, 2) + ":" + pad(wall.minutes, 2) + ":"
+            + pad(wall.seconds, 2) + "." + pad(wall.milliseconds, 3);
 }
 
 // "0:07", "12:07", "1:02:07": a length of whole seconds.
@@ -34,7 +35,7 @@ function durationText(seconds) {
 // date "2017-07-18". Without a date, the first day of the video on which
 // that time lies within the video. Returns { timestamp } or { error } with
 // the text to show.
-function parseClockTime(text, start, end) {
+function parseClockTime(text, start, end, zones) {
     var match = /^\s*(?:(\d{4})-(\d{1,2})-(\d{1,2})[ T]+)?(\d{1,2}):(\d{2})(?::(\d{2})(?:[.,](\d{1,3}))?)?\s*$/
             .exec(text);
     if (!match)
@@ -50,22 +51,22 @@ function parseClockTime(text, start, end) {
     var first = Math.floor(start / 1000) * 1000;
     var candidates = [];
     if (match[1] !== undefined) {
-        candidates.push(new Date(Number(match[1]), Number(match[2]) - 1, Number(match[3]),
-                                 hours, minutes, seconds, millis).getTime());
+        candidates = ClockZones.instantsOf(zones, Number(match[1]), Number(match[2]) - 1, Number(match[3]),
+                                           hours, minutes, seconds, millis);
     } else {
-        var day = new Date(start);
-        var lastDay = new Date(end);
-        var date = new Date(day.getFullYear(), day.getMonth(), day.getDate());
-        while (date.getTime() <= lastDay.getTime()) {
-            candidates.push(new Date(date.getFullYear(), date.getMonth(), date.getDate(),
-                                     hours, minutes, seconds, millis).getTime());
-            date = new Date(date.getFullYear(), date.getMonth(), date.getDate() + 1);
+        // Every day the video's clock shows, from its first to its last.
+        var day = ClockZones.wallClock(zones, start);
+        var lastDay = ClockZones.wallClock(zones, end);
+        var last = Date.UTC(lastDay.year, lastDay.month, lastDay.date);
+        for (var n = 0; Date.UTC(day.year, day.month, day.date + n) <= last; n++) {
+            candidates = candidates.concat(ClockZones.instantsOf(zones, day.year, day.month, day.date + n,
+                                                                 hours, minutes, seconds, millis));
         }
     }
     for (var i = 0; i < candidates.length; i++) {
         if (candidates[i] >= first && candidates[i] <= end)
             return { timestamp: Math.max(candidates[i], start) };
     }
-    return { error: qsTr("Not in this video (%1 to %2)").arg(clockText(start).slice(0, 8))
-                                                          .arg(clockText(end).slice(0, 8)) };
+    return { error: qsTr("Not in this video (%1 to %2)").arg(clockText(start, zones).slice(0, 8))
+                                                          .arg(clockText(end, zones).slice(0, 8)) };
 }
