@@ -29,7 +29,10 @@ function diff(v1, v2) {
     return v2;
 }
 
-function patch(dest, changes) {
+// `source`, when given, is the new value that `changes` came from: a
+// property that is no QML object gets its whole new value from it, as a
+// change set alone would leave out the keys that kept their values.
+function patch(dest, changes, source) {
     if (dest === undefined || changes === undefined)
         return dest;
     for (var i in changes) {
@@ -38,9 +41,9 @@ function patch(dest, changes) {
         var value = changes[i];
         if (value !== null && typeof value === "object" && !Array.isArray(value)
                 && isQtObject(dest[i])) {
-            patch(dest[i], value);
+            patch(dest[i], value, source === undefined ? undefined : source[i]);
         } else {
-            dest[i] = value;
+            dest[i] = source === undefined ? value : source[i];
         }
     }
     return dest;
@@ -52,7 +55,8 @@ function syncMiddleware(provider) {
             return function (action) {
                 var previous = store.getState();
                 next(action);
-                patch(provider, diff(previous, store.getState()));
+                var state = store.getState();
+                patch(provider, diff(previous, state), state);
             };
         };
     };

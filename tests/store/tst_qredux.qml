@@ -112,8 +112,9 @@ TestCase {
         compare(nestedASpy.count, 0);
         compare(nestedBSpy.count, 1);
         compare(provider.nested.b, 5);
-        // ...while a plain object property receives the change set itself.
-        compare(provider.plain, { q: 3 });
+        // ...while a plain object property gets the whole new object: the
+        // change set alone would drop the keys that kept their values.
+        compare(provider.plain, { p: 1, q: 3 });
     }
 
     function test_undeclaredAndRemovedKeysAreIgnored() {
