@@ -79,6 +79,17 @@ QtObject {
     // How far apart (ms) a manual and a camera count may lie and still match.
     property int manualCounterTolerance: 1000
 
+    // The sampled audit (see reducers/auditstate.js).
+    property string auditStatus: "Null"
+    property string auditRule: ""
+    property int auditTotalSeconds: 1800
+    property int auditClipSeconds: 300
+    property double auditSeed: 0
+    property var auditDraw: null
+    property int auditClipIndex: -1
+    property var auditResult: null
+    property string auditError: ""
+
     property var timelineRecords: []
     // -1 while no report is being made, else the share done (0 to 1).
     property real reportProgress: -1

@@ -81,7 +81,12 @@ Item {
                     source: "../assets/ic_work_manual_count.svg"
                     sourceSize: Qt.size(40 * Screen.devicePixelRatio, 40 * Screen.devicePixelRatio)
                 }
-                Item { width: 50; height: 1 }
+                Item { width: 20; height: 1 }
+                AuditButton {
+                    objectName: "auditButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Item { width: 10; height: 1 }
                 ManualCounter {
                     id: manualCounter
                     anchors.verticalCenter: parent.verticalCenter
