@@ -175,6 +175,8 @@ TestCase {
         // The hour counts once: 30 s of the first and 4 s of the second.
         compare(StoreProvider.videoTimelineSeqCount, 34);
         program.shot("dialog-import-left-out");
+        // The keys rest while it is open, as behind every dialog.
+        verify(program.panel.dialogs.anyOpen);
         mouseClick(program.find("okButton", dialog.contentItem));
         tryCompare(dialog, "opened", false);
     }

@@ -16,7 +16,8 @@ Item {
     readonly property alias questionDialog: questionDialog
     // While any dialog is open, the counting and playback keys rest.
     readonly property bool anyOpen: aboutDialog.visible || hotkeyDialog.visible || abortDialog.visible
-                                    || importErrorDialog.visible || importCutShortDialog.visible
+                                    || importErrorDialog.visible || importLeftOutDialog.visible
+                                    || importCutShortDialog.visible
                                     || errorDialog.visible
                                     || resumeDialog.visible || questionDialog.visible
 
