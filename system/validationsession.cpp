@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
@@ -72,6 +73,31 @@ QString openRegularFile(const QString &path, QFile *file)
 #endif
 }
 
+// The name by which a recording is known in its session. A file whose name
+// the locale cannot decode is opened through a link with a readable name in
+// a folder of the running program, a new one each run; such a link is known
+// by the bytes of the file it points to, so that its validation can be
+// resumed in the next run. The "raw:" form cannot be mistaken for a path,
+// and bytes outside printable ASCII (and "%") are written as %XX.
+QString identityPath(const QFileInfo &info)
+{
+    const QString path = QDir::cleanPath(info.absoluteFilePath());
+#ifdef Q_OS_UNIX
+    if (!info.isSymLink())
+        return path;
+    char *resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!resolved)
+        return path;
+    const QByteArray target(resolved);
+    std::free(resolved);
+    if (QFile::encodeName(QFile::decodeName(target)) == target)
+        return path;
+    return QStringLiteral("raw:") + QString::fromLatin1(target.toPercentEncoding("/-._~!$&'()*+,;=:@"));
+#else
+    return path;
+#endif
+}
+
 } // namespace
 
 void registerValidationSessionTypes()
@@ -108,7 +134,7 @@ QVariantMap ValidationSession::identify(const QStringList &paths) const
     for (const QString &path : paths) {
         const QFileInfo info(path);
         const bool seen = info.exists();
-        identities.append({ QDir::cleanPath(info.absoluteFilePath()), seen ? info.size() : -1,
+        identities.append({ identityPath(info), seen ? info.size() : -1,
                             seen ? info.lastModified().toMSecsSinceEpoch() : -1 });
     }
     std::sort(identities.begin(), identities.end(),

@@ -2,7 +2,9 @@
 # A recording whose name is not UTF-8 ("caf\xE9.mp4", Latin-1 as on old USB
 # sticks) on the command line of a program in a UTF-8 locale: it imports,
 # its title reads "café.mp4", and it plays: its first frame shows, and after
-# a play the picture has moved on.
+# a play the picture has moved on. A validation of it is saved under the
+# file's own name, not the link's of that run: after a crash the next run
+# offers to resume it.
 #
 #   undecodable_name.sh <countproof> <countproof-samplegen>   (under xvfb-test.sh)
 set -u
@@ -14,6 +16,7 @@ failure_shot=program-undecodable-name-failure
 . "$(dirname "$0")/xdriver.sh"
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 
 name=$'caf\xe9.mp4'
 "$samplegen" --out "$work/door.mp4" --duration 6 --fps 5 --size 320x240 --people 4 \
@@ -41,5 +44,17 @@ picture "$work/later.png"
 moved=$(difference "$work/later.png" "$work/frame.png")
 echo "after playing the picture differs by $moved per mille from the first frame"
 [ "$moved" -gt 3 ] || fail "the recording does not play"
+
+# One count, saved within a second; then the program dies.
+click 461 406
+click "${validate_button[@]}"
+focus_main
+xdotool key Up
+sessions() { grep -l '"raw:' "$XDG_DATA_HOME"/Arvelo/Countproof/validation-*.json 2>/dev/null; }
+until_true 10 sessions >/dev/null || fail "the count was not saved under the file's own name"
+kill -KILL "$pid"; wait "$pid" 2>/dev/null; pid=
+start "$work/$name"
+until_true 30 small_dialog_shown || fail "the next run does not offer to resume the validation"
+import -window root -crop 1024x768+0+0 "$shots/program-undecodable-name-resume.png"
 stop_program
 echo PASS

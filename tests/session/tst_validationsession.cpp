@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +98,44 @@ private slots:
         writeBytes(a, "aaaaa");
         touch(a, time);
         QVERIFY(key(session, { a, b }) != original);
+    }
+
+    // A file with an undecodable name is opened through a link of the
+    // running program, another one each run; its key must not change with
+    // the link, or its validation could never be resumed.
+    void undecodableNameKeepsItsKeyAcrossLinks()
+    {
+        QTemporaryDir dir;
+        const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9 1%.mp4";
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "abc", 3), ssize_t(3));
+        ::close(fd);
+        const QByteArray plain = QFile::encodeName(dir.filePath("plain.mp4"));
+        writeBytes(dir.filePath("plain.mp4"), "abcd");
+
+        QStringList rawLinks;
+        QStringList plainLinks;
+        for (const QString run : { "run1", "run2" }) {
+            QVERIFY(QDir(dir.path()).mkdir(run));
+            rawLinks << dir.filePath(run + QString::fromLatin1("/caf\xE9 1%.mp4"));
+            plainLinks << dir.filePath(run + "/plain.mp4");
+            QCOMPARE(::symlink(raw.constData(), QFile::encodeName(rawLinks.last()).constData()), 0);
+            QCOMPARE(::symlink(plain.constData(), QFile::encodeName(plainLinks.last()).constData()), 0);
+        }
+
+        ValidationSession session;
+        const QVariantMap identity = session.identify({ rawLinks[0] });
+        QCOMPARE(key(session, { rawLinks[1] }), identity.value("key").toString());
+        const QVariantMap recording = identity.value("recordings").toList().value(0).toMap();
+        // The temporary folder's name is plain ASCII.
+        QCOMPARE(recording.value("path").toString(), "raw:" + dir.path() + "/caf%E9%201%25.mp4");
+        QCOMPARE(recording.value("size").toLongLong(), 3);
+
+        // A link to a readable name stays known by its own path.
+        QVERIFY(key(session, { plainLinks[0] }) != key(session, { plainLinks[1] }));
+        QCOMPARE(session.identify({ plainLinks[0] }).value("recordings").toList().value(0).toMap()
+                         .value("path").toString(), plainLinks[0]);
     }
 
     void saveReadRemove()
