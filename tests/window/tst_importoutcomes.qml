@@ -184,6 +184,15 @@ TestCase {
     // A camera's fragmented recording whose power failed during its last
     // fragment: imported up to the last whole one, and the user is told
     // which file and up to when, on the clock chosen for times.
+    function powerCut() {
+        if (!rec.power) {
+            var whole = recording("power.mp4", "2017-07-18T14:00:00.000+08:00", 8);
+            rec.power = SampleFiles.fragmentedCut("power-cut.mp4", whole);
+            verify(rec.power !== "");
+        }
+        return rec.power;
+    }
+
     function test_5_cutFragmentIsNamed_data() {
         return [
             { tag: "this computer's zone", cameraZone: false, upTo: "06:00:0" },
@@ -191,11 +200,7 @@ TestCase {
         ];
     }
     function test_5_cutFragmentIsNamed(data) {
-        if (!rec.power) {
-            var whole = recording("power.mp4", "2017-07-18T14:00:00.000+08:00", 8);
-            rec.power = SampleFiles.fragmentedCut("power-cut.mp4", whole);
-            verify(rec.power !== "");
-        }
+        powerCut();
         Actions.setVideoPreference("preferenceCameraTimeZone", data.cameraZone);
         var dialog = program.panel.dialogs.importCutShortDialog;
         importAndWait([rec.power], "power-cut.mp4");
@@ -219,5 +224,31 @@ TestCase {
         compare(dialog.opened, false);
         compare(StoreProvider.importCutShort, []);
         Actions.setVideoPreference("preferenceCameraTimeZone", false);
+    }
+
+    // An import with more than one thing to say: one dialog at a time, the
+    // next when the one before is closed; Return answers only the one shown.
+    function test_6_dialogsOfOneImportComeOneAfterAnother() {
+        var copy = SampleFiles.folder + "/first-copy.mp4";
+        FileFixtures.remove(copy);
+        verify(FileFixtures.copy(rec.first, copy));
+        var leftOut = program.panel.dialogs.importLeftOutDialog;
+        var cutShort = program.panel.dialogs.importCutShortDialog;
+        importAndWait([powerCut(), rec.first, copy], "power-cut.mp4");
+        tryCompare(leftOut, "opened", true);
+        wait(300);
+        compare(cutShort.visible, false);
+        program.shot("dialog-import-left-out-first");
+
+        tryVerify(program.activate);
+        keyClick(Qt.Key_Return);
+        tryCompare(leftOut, "visible", false);
+        tryCompare(cutShort, "opened", true);
+        compare(program.find("dialogTitle", cutShort.contentItem).text, "Recordings cut short");
+        keyClick(Qt.Key_Return);
+        tryCompare(cutShort, "visible", false);
+        wait(300);
+        compare(leftOut.visible, false);
+        compare(program.panel.dialogs.anyOpen, false);
     }
 }

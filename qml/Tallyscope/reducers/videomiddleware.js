@@ -168,6 +168,15 @@ function create(provider, ObjectStore, settings) {
                 restorePreviousVideo(resumePlaying);
             }
 
+            // Behind a dialog that is already open (the resume question the
+            // import brought up), not over it.
+            function openInTurn(dialog) {
+                if (ObjectStore.dialogLayer)
+                    ObjectStore.dialogLayer.openInTurn(dialog);
+                else
+                    dialog.open();
+            }
+
             function finishImport(future, importNumber) {
                 // A newer import took this one's place, or it was canceled:
                 // its result is discarded.
@@ -228,9 +237,9 @@ function create(provider, ObjectStore, settings) {
                 // video would resume it instead of starting the new one.
                 callCell("Stop", "Play", "Pause", "NextFrame");
                 if (leftOut.length > 0 && ObjectStore.importLeftOutDialog)
-                    ObjectStore.importLeftOutDialog.open();
+                    openInTurn(ObjectStore.importLeftOutDialog);
                 if (state().importCutShort.length > 0 && ObjectStore.importCutShortDialog)
-                    ObjectStore.importCutShortDialog.open();
+                    openInTurn(ObjectStore.importCutShortDialog);
             }
 
             function importVideoFiles(action) {

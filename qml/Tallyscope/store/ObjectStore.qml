@@ -5,6 +5,9 @@ import QtQuick 2.0
 // here when it has been created.
 QtObject {
     property var window: null
+    // The window's dialogs (DialogLayer): openInTurn(dialog) opens one after
+    // the other.
+    property var dialogLayer: null
     property var abortDialog: null
     property var importErrorDialog: null
     property var importLeftOutDialog: null

@@ -1,4 +1,5 @@
 import QtQuick 2.9
+import Tallyscope.store 1.0
 
 // The dialogs of the window, each centred on the panel that holds this
 // layer.
@@ -20,6 +21,36 @@ Item {
                                     || importCutShortDialog.visible
                                     || errorDialog.visible
                                     || resumeDialog.visible || questionDialog.visible
+
+    // Dialogs that wait for their turn (openInTurn), oldest first.
+    property var waiting: []
+
+    // An import can have several things to say at once (a saved validation
+    // to resume, recordings left out, recordings cut short): the dialog
+    // opens when no other one is open, else after those before it closed,
+    // so that each is read and answered alone.
+    function openInTurn(dialog) {
+        if (dialog.visible || waiting.indexOf(dialog) >= 0)
+            return;
+        if (!anyOpen && waiting.length === 0)
+            dialog.open();
+        else
+            waiting = waiting.concat([dialog]);
+    }
+
+    function openNextWaiting() {
+        if (anyOpen || waiting.length === 0)
+            return;
+        var dialog = waiting[0];
+        waiting = waiting.slice(1);
+        dialog.open();
+    }
+
+    // After the closing dialog's exit, so that the next does not open while
+    // the last one still counts as open.
+    onAnyOpenChanged: if (!anyOpen) Qt.callLater(openNextWaiting)
+
+    Component.onCompleted: ObjectStore.dialogLayer = layer
 
     AboutDialog {
         id: aboutDialog
