@@ -99,4 +99,25 @@ TestCase {
         tryVerify(function () { return stored(windowSettings, "maximized") === "false"; });
         tryCompare(w, "width", 1160);
     }
+
+    // A drag by the title bar is stored when the window comes to rest, not
+    // only when the program ends (a crash never gets there).
+    function test_4_aMovedWindowsPlaceIsStored() {
+        var sensor = program.find("frameSensor");
+        var w = program.window;
+        var x = w.x;
+        var y = w.y;
+        // The pointer moves on the screen in steps; the window follows, so
+        // in the window's own coordinates it is where the window left it.
+        mousePress(sensor, 600, 20);
+        for (var step = 1; step <= 5; step++)
+            mouseMove(sensor, 600 + 8 * step - (w.x - x), 20 + 6 * step - (w.y - y), -1, Qt.LeftButton);
+        mouseRelease(sensor, 600, 20);
+        tryCompare(w, "x", x + 40);
+        tryCompare(w, "y", y + 30);
+        tryVerify(function () { return stored(windowSettings, "x") === String(x + 40); }, 3000);
+        compare(stored(windowSettings, "y"), String(y + 30));
+        compare(stored(windowSettings, "width"), String(w.width));
+        compare(stored(windowSettings, "maximized"), "false");
+    }
 }

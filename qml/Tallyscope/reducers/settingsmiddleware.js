@@ -1,4 +1,5 @@
 .pragma library
+.import Backpressure 1.0 as Backpressure
 .import "../actions/actiontypes.js" as ActionTypes
 .import "../constants/constants.js" as Constants
 .import "app.js" as App
@@ -6,8 +7,9 @@
 // Remembers between runs what the user set up: the display preferences and
 // the window's size, place and maximised state. The preferences are stored
 // as they change; the window's geometry when it is maximised or restored
-// through the title bar, resized through the frame, and when the program
-// ends. Everything comes back when the program starts.
+// through the title bar, resized through the frame, moved (by its title bar
+// or by the window manager), and when the program ends. Everything comes
+// back when the program starts.
 
 // QWindow::Windowed and QWindow::Maximized.
 var windowedVisibility = 2;
@@ -120,6 +122,30 @@ function create(provider, ObjectStore, preferences, windowSettings) {
                 }
             }
 
+            // A move changes the place at every step of the drag, and its
+            // end is not told (the window manager may do it): the place is
+            // stored once it has been still for a moment, not at quit only,
+            // which a crash or a power cut never reaches.
+            var moveSettleMs = 500;
+            var moveTimer = null;
+
+            function moved() {
+                if (moveTimer !== null)
+                    Backpressure.Backpressure.clearTimeout(moveTimer);
+                moveTimer = Backpressure.Backpressure.setTimeout(null, moveSettleMs, function () {
+                    moveTimer = null;
+                    rememberWindow();
+                });
+            }
+
+            function watchMoves() {
+                var window = ObjectStore.window;
+                if (!windowSettings || !window)
+                    return;
+                window.xChanged.connect(moved);
+                window.yChanged.connect(moved);
+            }
+
             return function (action) {
                 switch (action.type) {
                 case ActionTypes.updateWindowStatus:
@@ -147,6 +173,7 @@ function create(provider, ObjectStore, preferences, windowSettings) {
                     next(action);
                     restorePreferences();
                     restoreWindow();
+                    watchMoves();
                     break;
                 default:
                     next(action);
