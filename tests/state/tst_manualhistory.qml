@@ -116,6 +116,21 @@ TestCase {
         compare(state.manualCounterCurrentIn, 2);
     }
 
+    // A Reset of the totals keeps the second it was made at, through undo
+    // and redo: its undo shows that second again.
+    function test_clearKeepsItsSecond() {
+        var state = reduce(moveTo(video(), 2), { type: "startManualCounter" });
+        state = reduce(state, { type: "incManualCounter", ops: "in" });
+        state = reduce(moveTo(state, 5), { type: "clearManualCounter" });
+        var done = state.manualCounterHistory.done;
+        compare(done[done.length - 1].second, F.at(10, 0, 5));
+        state = reduce(moveTo(state, 0), { type: "undoManualCounter" });
+        compare(state.manualCounterHistory.undone[0].second, F.at(10, 0, 5));
+        state = reduce(state, { type: "redoManualCounter" });
+        done = state.manualCounterHistory.done;
+        compare(done[done.length - 1].second, F.at(10, 0, 5));
+    }
+
     // A saved history comes back only when every step fits the saved counts.
     function test_checkedHistory_data() {
         var timelines = { "r@Counting": { totalIn: 2, totalOut: 0,
@@ -131,6 +146,14 @@ TestCase {
             { tag: "a clear before them", timelines: timelines, ok: true, history: { done: [
                   { type: "clear", rule: "r@Counting", timeline: { totalIn: 1, totalOut: 1, records: [
                         { timestamp: F.at(10, 0, 1), "in": 1, out: 1 }] } }, count, count], undone: [] } },
+            { tag: "a clear with its second", timelines: timelines, ok: true, history: { done: [
+                  { type: "clear", rule: "r@Counting", second: F.at(10, 0, 4), timeline: { totalIn: 0, totalOut: 0,
+                        records: [] } }, count, count], undone: [] } },
+            { tag: "a clear whose second is none: the second is left behind", timelines: timelines, ok: true,
+              history: { done: [{ type: "clear", rule: "r@Counting", second: "noon",
+                                  timeline: { totalIn: 0, totalOut: 0, records: [] } }, count, count], undone: [] },
+              expect: { done: [{ type: "clear", rule: "r@Counting", timeline: { totalIn: 0, totalOut: 0, records: [] } },
+                               count, count], undone: [] } },
             { tag: "a count that was undone", timelines: timelines,
               history: { done: [count], undone: [withKey(count, "second", F.at(10, 0, 5))] }, ok: true },
             { tag: "more counts than the second holds", timelines: timelines,
@@ -154,7 +177,7 @@ TestCase {
         var checked = ManualHistory.checkedHistory(data.history, data.timelines);
         compare(checked !== null, data.ok);
         if (data.ok)
-            compare(checked, data.history);
+            compare(checked, data.expect || data.history);
     }
 
     // The accuracy covers the seconds from the earliest one shown while

@@ -169,6 +169,8 @@ TestCase {
         tryCompare(popup, "visible", false);
         compare(counts(), [0, 0]);
         compare(StoreProvider.manualCounterStatus, "Running");
+        // Paused, the Reset rewinds the video.
+        tryCompare(StoreProvider, "videoCurrentSeqNum", 0, 5000);
         tryCompare(testCase, "savedTotalsNow", "0 0", 3000);
     }
 
@@ -186,6 +188,8 @@ TestCase {
         // Undo brings the cleared counts back, in the session file too.
         keyClick(Qt.Key_Z, Qt.ControlModifier);
         compare(counts(), [2, 1]);
+        // ... and the video to the second the Reset was made at.
+        tryCompare(StoreProvider, "videoCurrentSeqNum", 2, 5000);
         tryCompare(testCase, "savedTotalsNow", "2 1", 3000);
         compare(sessionFile().history.undone.length, 1);
 

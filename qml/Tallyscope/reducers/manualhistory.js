@@ -13,7 +13,8 @@
 // oldest first:
 //   {type: "count", rule, second, in, out}      one press (in or out is 1)
 //   {type: "resetSecond", second, counts}      counts: {rule: {in, out}}, what the second held
-//   {type: "clear", rule, timeline}            the rule's counts before the clear
+//   {type: "clear", rule, timeline, second}    the rule's counts before the clear,
+//                                              and the second then shown (optional)
 // A new change empties `undone`.
 
 var emptyHistory = { done: [], undone: [] };
@@ -66,6 +67,15 @@ function countsAt(timeline, second) {
                       : { "in": 0, out: 0 };
 }
 
+// The second shown at the clear goes along, so that its undo can show that
+// second again after the Reset had rewound the video.
+function clearStep(rule, timeline, second) {
+    var step = { type: "clear", rule: rule, timeline: timeline };
+    if (isSecond(second))
+        step.second = second;
+    return step;
+}
+
 // Applies a step to the timelines forwards (redo) or backwards (undo).
 // Returns {timelines, step}: the new map and the step as it must be kept for
 // the other direction; null when the step does not fit.
@@ -96,8 +106,7 @@ function applyStep(timelines, step, forwards) {
         // What stands now is what the other direction puts back.
         result = assign({}, timelines);
         result[step.rule] = forwards ? Timeline.createTimeline() : countedCopy(step.timeline);
-        return { timelines: result,
-                 step: { type: "clear", rule: step.rule, timeline: countedCopy(timelines[step.rule]) } };
+        return { timelines: result, step: clearStep(step.rule, countedCopy(timelines[step.rule]), step.second) };
     }
     return null;
 }
@@ -133,7 +142,7 @@ function stepOf(before, after, action) {
         var timeline = before.manualCounterTimelines[before.currentRule];
         if (timeline.totalIn === 0 && timeline.totalOut === 0)
             return null;
-        return { type: "clear", rule: before.currentRule, timeline: countedCopy(timeline) };
+        return clearStep(before.currentRule, countedCopy(timeline), second);
     }
     return null;
 }
@@ -258,7 +267,7 @@ function checkedStep(step, rules) {
         }
         if (step.timeline.totalIn !== sumIn || step.timeline.totalOut !== sumOut)
             return null;
-        return { type: "clear", rule: step.rule, timeline: { totalIn: sumIn, totalOut: sumOut, records: records } };
+        return clearStep(step.rule, { totalIn: sumIn, totalOut: sumOut, records: records }, step.second);
     }
     return null;
 }

@@ -124,14 +124,32 @@ function create(provider, ObjectStore, settings) {
                 next({ type: ActionTypes.jumpToVideoPlayTime, videoOverlayVisible: true });
             }
 
+            // The counts go first, while the state still shows the second
+            // the user was at: the undo step keeps it.
             function clearManualCounter(action) {
                 var playing = cell ? cell.playState === Constants.viewCellPlaying
                                    : state().videoStatus === "Playing";
+                next(action);
                 if (playing)
                     playPause();
                 else
                     seek({ videoPlayTimestamp: state().videoStartTimestamp });
+            }
+
+            // Undoing a Reset of the totals that rewound the video brings
+            // the video back to where the counting was, unless it has been
+            // moved since.
+            function undoManualCounter(action) {
+                var before = state().manualCounterHistory;
                 next(action);
+                var after = state().manualCounterHistory;
+                if (!before || !after || after.undone.length <= before.undone.length)
+                    return;
+                var step = after.undone[after.undone.length - 1];
+                var now = state();
+                if (step.type === "clear" && step.second !== undefined && now.videoStatus !== "Playing"
+                        && App.truncTimestamp(now.videoCurrentTimestamp) === App.truncTimestamp(now.videoStartTimestamp))
+                    seek({ videoPlayTimestamp: step.second });
             }
 
             function askToAbortValidation(action) {
@@ -321,6 +339,9 @@ function create(provider, ObjectStore, settings) {
                 case ActionTypes.jumpToVideoPlayTimeByOffset:
                     playTimeQueue.step(action.offset, state, seek);
                     break;
+                case ActionTypes.undoManualCounter:
+                    undoManualCounter(action);
+                    return;
                 case ActionTypes.clearManualCounter:
                     clearManualCounter(action);
                     break;
