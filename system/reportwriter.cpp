@@ -356,6 +356,8 @@ QString ReportWriter::writeNow(const QString &path, const QVariantMap &report,
     layout.gap(10);
     layout.text({ QStringLiteral("Operator: ") + report.value(QStringLiteral("operatorName")).toString() }, body);
     layout.text({ QStringLiteral("Made: ") + report.value(QStringLiteral("createdText")).toString() }, body);
+    if (report.contains(QStringLiteral("zoneText")))
+        layout.text({ QStringLiteral("Times: in ") + report.value(QStringLiteral("zoneText")).toString() }, body);
     layout.text({ QStringLiteral("Countproof ") + report.value(QStringLiteral("version")).toString() }, body);
     layout.gap(20);
 

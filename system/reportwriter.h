@@ -10,7 +10,8 @@
 //
 // The caller hands over what the state knows, as a plain map (figures and
 // time texts made exactly as the CSV makes them, so the two agree):
-//   title, operatorName, createdText, version, ruleColour ("#RRGGBB"),
+//   title, operatorName, createdText, zoneText (the zone of the other
+//   times), version, ruleColour ("#RRGGBB"),
 //   recordings: [{path, name, startText, endText, zoneOffset (s), daylightSaving}],
 //   rules: [{rule, spanText, coversWholeVideo, cameraIn, cameraOut, manualIn,
 //            manualOut, accuracy, accuracyIn, accuracyOut,

@@ -77,6 +77,30 @@ TestCase {
                 + CounterMiddleware.formatDate(start + 40000) + " to " + CounterMiddleware.formatDate(start + 40000));
     }
 
+    // On the camera's clock every time of the report is the camera's, as in
+    // the CSV; the moment the report was made stays on this computer's.
+    function test_timesInTheChosenZone() {
+        var s = state();
+        s.preferenceCameraTimeZone = true;
+        // A camera two hours east of UTC; this computer runs six hours further east.
+        s.videoFiles = [{ start: start, end: start + 599900, zoneOffset: 7200, fileName: "door.mp4" }];
+        var coverage = watched(10, 19);
+        var report = ReportData.build(s, recordings, coverage, { operatorName: "", version: "", now: start });
+        var rule = report.rules[0];
+        compare(report.zoneText, "the camera's zone (each recording's own)");
+        compare(report.recordings[0].startText, "2017-07-18T04:00:00");
+        compare(report.createdText, "2017-07-18T10:00:00");
+        compare(rule.spanText, "2017-07-18T04:00:10 to 2017-07-18T04:00:19");
+        compare(rule.disagreements[0].timeText, "2017-07-18T04:00:10");
+        compare(rule.hours.map(function (h) { return h.hour; }), ["2017-07-18T04:00"]);
+        compare(rule.disagreements[0].timeText, CounterMiddleware.csvTime(s, start + 10000));
+
+        s.preferenceCameraTimeZone = false;
+        report = ReportData.build(s, recordings, coverage, { operatorName: "", version: "", now: start });
+        compare(report.zoneText, "this computer's zone");
+        compare(report.rules[0].spanText, "2017-07-18T10:00:10 to 2017-07-18T10:00:19");
+    }
+
     function test_inAndOutRatesApart() {
         var s = state();
         s.manualCounterTimelines["Door@Counting"] = { totalIn: 250, totalOut: 4, records: [

@@ -2,18 +2,27 @@
 .import "countermiddleware.js" as CounterMiddleware
 .import "timeline.js" as Timeline
 .import "disagreements.js" as Disagreements
+.import "zonetimes.js" as ZoneTimes
 .import "../system/shapes/rulereader.js" as RuleReader
 .import "../system/shapes/ruleshapes.js" as RuleShapes
 "use strict";
 
 // What the verification report shows, made from the state as plain data for
 // ReportWriter: the figures come from the same comparison as the CSV, and
-// times are written as the CSV writes them, so report and CSV agree.
+// times are written as the CSV writes them (in the zone the user chose), so
+// report and CSV agree.
 
 // Disagreements listed with a picture each; the rest are only counted.
 var listedDisagreements = 200;
 
 var formatDate = CounterMiddleware.formatDate;
+
+// Writes a time as the CSV does, in the zone the user chose.
+function timeWriter(state) {
+    return function (timestamp) {
+        return CounterMiddleware.csvTime(state, timestamp);
+    };
+}
 
 function has(object, key) {
     return object !== null && object !== undefined && Object.prototype.hasOwnProperty.call(object, key);
@@ -59,12 +68,12 @@ function watchedStretches(coverage, rule, manualRecords, seqNumTable) {
     return stretches;
 }
 
-function stretchesText(stretches, seqNumTable) {
+function stretchesText(stretches, seqNumTable, timeText) {
     if (stretches.length === 0)
         return "nothing";
     return stretches.map(function (stretch) {
-        return formatDate(Timeline.calcTimestampBySeqNum(seqNumTable, stretch[0])) + " to "
-                + formatDate(Timeline.calcTimestampBySeqNum(seqNumTable, stretch[1]));
+        return timeText(Timeline.calcTimestampBySeqNum(seqNumTable, stretch[0])) + " to "
+                + timeText(Timeline.calcTimestampBySeqNum(seqNumTable, stretch[1]));
     }).join(", ");
 }
 
@@ -111,14 +120,14 @@ function ruleLines(seqNumTable, second, rule) {
 
 // ---- Figures ---------------------------------------------------------------
 
-// "2017-07-18T10" for the local hour of a timestamp, as the CSV writes times.
-function hourOf(timestamp) {
-    return formatDate(timestamp).slice(0, 13);
-}
-
-// Camera and manual counts per local hour, every hour that the video plays
-// listed (the hours of a gap between recordings are not).
-function hourlyTable(rows, seqNumTable) {
+// Camera and manual counts per hour (of the zone `timeText` writes in),
+// every hour that the video plays listed (the hours of a gap between
+// recordings are not).
+function hourlyTable(rows, seqNumTable, timeText) {
+    // "2017-07-18T10" for the hour of a timestamp.
+    function hourOf(timestamp) {
+        return timeText(timestamp).slice(0, 13);
+    }
     var hours = [];
     var byHour = {};
     function hour(key) {
@@ -160,6 +169,7 @@ function ruleReport(state, rule, recordings, coverage) {
     var table = state.videoSeqNumTable;
     var manual = state.manualCounterTimelines[rule].records;
     var stretches = watchedStretches(coverage, rule, manual, table);
+    var timeText = timeWriter(state);
     var watched = {};
     for (var s = 0; s < stretches.length; s++) {
         for (var n = stretches[s][0]; n <= stretches[s][1]; n++)
@@ -190,7 +200,7 @@ function ruleReport(state, rule, recordings, coverage) {
         }
         var at = recordingAt(recordings, row.timestamp);
         disagreements.push({
-            timeText: formatDate(row.timestamp),
+            timeText: timeText(row.timestamp),
             path: at ? at.path : "",
             cameraMs: at ? at.cameraMs : row.timestamp,
             cameraIn: c[0], cameraOut: c[1], manualIn: c[2], manualOut: c[3],
@@ -200,7 +210,7 @@ function ruleReport(state, rule, recordings, coverage) {
 
     return {
         rule: rule,
-        spanText: stretchesText(stretches, table),
+        spanText: stretchesText(stretches, table, timeText),
         coversWholeVideo: table.seqCount > 0 && stretches.length === 1
                           && stretches[0][0] === 0 && stretches[0][1] === table.seqCount - 1,
         cameraIn: totals[0], cameraOut: totals[1], manualIn: totals[2], manualOut: totals[3],
@@ -208,7 +218,7 @@ function ruleReport(state, rule, recordings, coverage) {
                       CounterMiddleware.accuracyRate(totals[0], totals[1], totals[2], totals[3])),
         accuracyIn: rateText(totals[0], totals[2]),
         accuracyOut: rateText(totals[1], totals[3]),
-        hours: hourlyTable(comparison.rows, table),
+        hours: hourlyTable(comparison.rows, table, timeText),
         disagreements: disagreements,
         moreDisagreements: more
     };
@@ -231,14 +241,18 @@ function reportedRules(state) {
 // of the imported files; `coverage` from markWatched; `about`: {operatorName,
 // version, now}.
 function build(state, recordings, coverage, about) {
+    var timeText = timeWriter(state);
     return {
         title: "Countproof verification report",
         operatorName: about.operatorName,
+        // The moment it was made, on this computer's clock.
         createdText: formatDate(about.now),
+        zoneText: ZoneTimes.cameraZoneChosen(state) ? "the camera's zone (each recording's own)"
+                                                    : "this computer's zone",
         version: about.version,
         ruleColour: RuleShapes.RuleColour,
         recordings: recordings.map(function (r) {
-            return { path: r.path, name: r.name, startText: formatDate(r.startMs), endText: formatDate(r.endMs),
+            return { path: r.path, name: r.name, startText: timeText(r.startMs), endText: timeText(r.endMs),
                      zoneOffset: r.zoneOffset, daylightSaving: r.daylightSaving };
         }),
         rules: reportedRules(state).map(function (rule) {
