@@ -284,8 +284,9 @@ TestCase {
     }
 
     // An audit in the report: part-way it says it is unfinished, done it
-    // has every clip; the figures are the audit CSV's and the estimate's,
-    // and the rule's own figures cover the clips, not the whole video.
+    // has every clip, also once its panel is closed; the figures are the
+    // audit CSV's and the estimate's, and the rule's own figures cover the
+    // clips, not the whole video.
     function test_auditInTheReport() {
         Actions.startAudit(rule, 16, 4, 2024);
         var state = chain.state();
@@ -355,12 +356,36 @@ TestCase {
         var page = text.slice(0, text.indexOf("Sampled audit")).split("\f").length;
         verify(PdfProbe.renderPage(pdf, page, 100, SampleFiles.folder + "/audit-page.png"));
 
-        // An audit ended leaves no section.
+        // Closing the panel of an audit done ends it in the state; the
+        // report still has it.
+        Actions.endAudit();
+        compare(StoreProvider.auditStatus, "Null");
+        pdf = SampleFiles.folder + "/audit closed.pdf";
+        makeReport(pdf);
+        checkAuditSection(plainText(pdf), state);
+
+        // Another audit started and ended part-way: no audit section.
+        Actions.startAudit(rule, 16, 4, 7);
+        compare(StoreProvider.auditStatus, "Running");
+        countClip(chain.state().auditDraw.clips[0]);
+        Actions.nextAuditClip();
         Actions.endAudit();
         pdf = SampleFiles.folder + "/audit ended.pdf";
         makeReport(pdf);
         verify(plainText(pdf).indexOf("Sampled audit") < 0);
+
+        // A validation given up takes the audit done with it.
+        Actions.startAudit(rule, 16, 4, 2024);
+        clips.forEach(function (clip) {
+            countClip(clip);
+            Actions.nextAuditClip();
+        });
+        compare(StoreProvider.auditStatus, "Done");
+        Actions.endAudit();
         Actions.dispatch({ type: "abortManualCounter" });
+        pdf = SampleFiles.folder + "/audit given up.pdf";
+        makeReport(pdf);
+        verify(plainText(pdf).indexOf("Sampled audit") < 0);
     }
 
     // A report that cannot be written is said so; nothing is left behind.
