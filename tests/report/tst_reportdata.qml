@@ -182,6 +182,14 @@ TestCase {
         compare(audit.clips[0].start, CounterMiddleware.formatDate(s.auditDraw.clips[0].startTimestamp));
         compare(audit.wholeVideo.map(function (row) { return row.label; }), ["In", "Out", "In and Out"]);
         compare(audit.wholeVideo[1].ratio, "");
+
+        // On the camera's clock the clips' times are the camera's too.
+        s.preferenceCameraTimeZone = true;
+        s.videoFiles = [{ start: start, end: start + 599900, zoneOffset: 7200, fileName: "door.mp4" }];
+        audit = ReportData.build(s, recordings, ReportData.createCoverage(600),
+                                 { operatorName: "", version: "", now: 0 }).audit;
+        compare(audit.clips[0].end, CounterMiddleware.csvTime(s, s.auditDraw.clips[0].endTimestamp));
+        verify(audit.clips[0].end !== CounterMiddleware.formatDate(s.auditDraw.clips[0].endTimestamp));
     }
 
     function test_inAndOutRatesApart() {
