@@ -150,17 +150,18 @@ public:
         m_y += h;
     }
 
-    // Long text wrapped over the width from x offset `indent`.
-    void paragraph(const QString &text, const QFont &f, int indent = 0)
+    // Long text wrapped over the width from x offset `indent`: anywhere (a
+    // path) or, with Qt::TextWordWrap, between words (a sentence).
+    void paragraph(const QString &text, const QFont &f, int indent = 0, int wrap = Qt::TextWrapAnywhere)
     {
         const QRect bounds = QFontMetrics(f, m_writer).boundingRect(
-                QRect(0, 0, width() - indent, 100000), Qt::TextWrapAnywhere, text);
+                QRect(0, 0, width() - indent, 100000), wrap, text);
         need(bounds.height());
         const QRect rect(Margin + indent, m_y, width() - indent, bounds.height());
-        m_pages.last() << [text, f, rect](QPainter &p) {
+        m_pages.last() << [text, f, rect, wrap](QPainter &p) {
             p.setFont(f);
             p.setPen(Qt::black);
-            p.drawText(rect, Qt::TextWrapAnywhere, text);
+            p.drawText(rect, wrap, text);
         };
         m_y += bounds.height();
     }
@@ -234,6 +235,91 @@ private:
 QString countText(const QVariant &value)
 {
     return QString::number(value.toLongLong());
+}
+
+// A figure of the audit, or a dash where there is none.
+QString figureText(const QVariant &value)
+{
+    const QString text = value.toString();
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+// Cells of a table row: the values of `keys` in `map`, each through `format`.
+QStringList cells(const QVariantMap &map, const QStringList &keys, QString (*format)(const QVariant &))
+{
+    QStringList texts;
+    for (const QString &key : keys)
+        texts << format(map.value(key));
+    return texts;
+}
+
+const QStringList CountKeys = { QStringLiteral("cameraIn"), QStringLiteral("cameraOut"), QStringLiteral("manualIn"),
+                                QStringLiteral("manualOut") };
+
+// The sampled audit: its settings, the counted clips, the accuracy over them
+// and the estimate for the whole video.
+void writeAudit(PageLayout &layout, const QVariantMap &audit, const QFont &subheading, const QFont &body)
+{
+    const QFont bold = layout.font(9, true);
+    layout.gap(20);
+    layout.need(layout.lineHeight(subheading) * 8);
+    layout.text({ QStringLiteral("Sampled audit") }, subheading);
+    layout.rule();
+    layout.text({ QStringLiteral("Rule: ") + audit.value(QStringLiteral("rule")).toString() }, body);
+    layout.text({ QStringLiteral("Seed: %1 (the same seed draws the same clips again)")
+                          .arg(audit.value(QStringLiteral("seed")).toString()) },
+                body);
+    layout.text({ QStringLiteral("Clip length: %1; total time to count: %2")
+                          .arg(audit.value(QStringLiteral("clipLengthText")).toString(),
+                               audit.value(QStringLiteral("totalText")).toString()) },
+                body);
+    layout.text({ QStringLiteral("Clips counted: ") + audit.value(QStringLiteral("countedText")).toString() },
+                body);
+    for (const QVariant &note : audit.value(QStringLiteral("notes")).toList())
+        layout.paragraph(note.toString(), bold, 0, Qt::TextWordWrap);
+    layout.gap(14);
+
+    const QVector<int> clipColumns = { 0, 70, 300, 530, 650, 780, 900 };
+    layout.text({ QStringLiteral("Clip"), QStringLiteral("Start"), QStringLiteral("End"), QStringLiteral("Camera in"),
+                  QStringLiteral("Camera out"), QStringLiteral("Manual in"), QStringLiteral("Manual out") },
+                bold, clipColumns);
+    for (const QVariant &value : audit.value(QStringLiteral("clips")).toList()) {
+        const QVariantMap clip = value.toMap();
+        layout.text(QStringList { countText(clip.value(QStringLiteral("number"))),
+                                  clip.value(QStringLiteral("start")).toString(),
+                                  clip.value(QStringLiteral("end")).toString() }
+                            + cells(clip, CountKeys, countText),
+                    body, clipColumns);
+    }
+    layout.text(QStringList { QStringLiteral("Total"), QString(), QString() } + cells(audit, CountKeys, countText),
+                bold, clipColumns);
+    layout.gap(10);
+    layout.text({ QStringLiteral("Camera accuracy rate over the counted clips: ")
+                          + audit.value(QStringLiteral("accuracy")).toString() },
+                bold);
+    layout.gap(14);
+
+    layout.text({ QStringLiteral("Whole video, estimated from the counted clips with a 95 % interval") },
+                layout.font(10, true));
+    const QVector<int> estimateColumns = { 0, 140, 280, 400, 530, 670, 790 };
+    layout.text({ QString(), QStringLiteral("True/camera"), QStringLiteral("Low 95%"), QStringLiteral("High 95%"),
+                  QStringLiteral("True total"), QStringLiteral("Low 95%"), QStringLiteral("High 95%") },
+                bold, estimateColumns);
+    for (const QVariant &value : audit.value(QStringLiteral("wholeVideo")).toList()) {
+        const QVariantMap row = value.toMap();
+        layout.text(QStringList { row.value(QStringLiteral("label")).toString() }
+                            + cells(row, { QStringLiteral("ratio"), QStringLiteral("ratioLow"),
+                                           QStringLiteral("ratioHigh"), QStringLiteral("total"),
+                                           QStringLiteral("totalLow"), QStringLiteral("totalHigh") },
+                                    figureText),
+                    body, estimateColumns);
+    }
+    layout.gap(6);
+    layout.paragraph(QStringLiteral("True totals: the camera's totals of the whole video (in %1, out %2) times "
+                                    "the ratio of true (manual) to camera counts in the clips.")
+                             .arg(countText(audit.value(QStringLiteral("videoIn"))),
+                                  countText(audit.value(QStringLiteral("videoOut")))),
+                     body, 0, Qt::TextWordWrap);
 }
 
 } // namespace
@@ -356,6 +442,8 @@ QString ReportWriter::writeNow(const QString &path, const QVariantMap &report,
     layout.gap(10);
     layout.text({ QStringLiteral("Operator: ") + report.value(QStringLiteral("operatorName")).toString() }, body);
     layout.text({ QStringLiteral("Made: ") + report.value(QStringLiteral("createdText")).toString() }, body);
+    if (report.contains(QStringLiteral("zoneText")))
+        layout.text({ QStringLiteral("Times: in ") + report.value(QStringLiteral("zoneText")).toString() }, body);
     layout.text({ QStringLiteral("Countproof ") + report.value(QStringLiteral("version")).toString() }, body);
     layout.gap(20);
 
@@ -381,6 +469,10 @@ QString ReportWriter::writeNow(const QString &path, const QVariantMap &report,
         layout.gap(10);
     }
 
+    const QVariantMap audit = report.value(QStringLiteral("audit")).toMap();
+    if (!audit.isEmpty())
+        writeAudit(layout, audit, subheading, body);
+
     const QVector<int> hourColumns = { 0, 300, 480, 660, 840 };
     int pictureIndex = 0;
     for (const QVariant &value : rules) {
@@ -389,11 +481,17 @@ QString ReportWriter::writeNow(const QString &path, const QVariantMap &report,
         layout.need(layout.lineHeight(subheading) * 8);
         layout.text({ QStringLiteral("Rule ") + rule.value(QStringLiteral("rule")).toString() }, subheading);
         layout.rule();
-        layout.text({ QStringLiteral("Span counted: %1 (whole video: %2)")
-                              .arg(rule.value(QStringLiteral("spanText")).toString(),
-                                   rule.value(QStringLiteral("coversWholeVideo")).toBool()
-                                           ? QStringLiteral("yes") : QStringLiteral("no")) },
-                    body);
+        if (rule.value(QStringLiteral("auditClipsOnly")).toBool())
+            layout.paragraph(QStringLiteral("Counted in the sampled audit's clips only: the span, the totals, "
+                                            "the rate and the hours below cover the seconds watched in them, "
+                                            "not the whole video."),
+                             layout.font(9, true), 0, Qt::TextWordWrap);
+        // Wrapped: a validation with jumps, or an audit, counts many stretches.
+        layout.paragraph(QStringLiteral("Span counted: %1 (whole video: %2)")
+                                 .arg(rule.value(QStringLiteral("spanText")).toString(),
+                                      rule.value(QStringLiteral("coversWholeVideo")).toBool()
+                                              ? QStringLiteral("yes") : QStringLiteral("no")),
+                         body, 0, Qt::TextWordWrap);
         layout.text({ QStringLiteral("Camera totals: in %1, out %2")
                               .arg(countText(rule.value(QStringLiteral("cameraIn"))),
                                    countText(rule.value(QStringLiteral("cameraOut")))) },
@@ -414,11 +512,8 @@ QString ReportWriter::writeNow(const QString &path, const QVariantMap &report,
                     layout.font(9, true), hourColumns);
         for (const QVariant &hourValue : rule.value(QStringLiteral("hours")).toList()) {
             const QVariantMap hour = hourValue.toMap();
-            layout.text({ hour.value(QStringLiteral("hour")).toString(),
-                          countText(hour.value(QStringLiteral("cameraIn"))),
-                          countText(hour.value(QStringLiteral("cameraOut"))),
-                          countText(hour.value(QStringLiteral("manualIn"))),
-                          countText(hour.value(QStringLiteral("manualOut"))) },
+            layout.text(QStringList { hour.value(QStringLiteral("hour")).toString() }
+                                + cells(hour, CountKeys, countText),
                         body, hourColumns);
         }
         layout.gap(14);

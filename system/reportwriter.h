@@ -10,14 +10,21 @@
 //
 // The caller hands over what the state knows, as a plain map (figures and
 // time texts made exactly as the CSV makes them, so the two agree):
-//   title, operatorName, createdText, version, ruleColour ("#RRGGBB"),
+//   title, operatorName, createdText, zoneText (the zone of the other
+//   times), version, ruleColour ("#RRGGBB"),
 //   recordings: [{path, name, startText, endText, zoneOffset (s), daylightSaving}],
 //   rules: [{rule, spanText, coversWholeVideo, cameraIn, cameraOut, manualIn,
 //            manualOut, accuracy, accuracyIn, accuracyOut,
 //            hours: [{hour, cameraIn, cameraOut, manualIn, manualOut}],
 //            disagreements: [{timeText, path, cameraMs, cameraIn, cameraOut,
 //                             manualIn, manualOut, lines: [[x, y, x, y, ...]]}],
-//            moreDisagreements}]
+//            moreDisagreements, auditClipsOnly}],
+//   audit (absent or null without counted clips): {rule, seed, clipLengthText,
+//          totalText, countedText, notes: [text], clips: [{number, start, end,
+//          cameraIn, cameraOut, manualIn, manualOut}], cameraIn, cameraOut,
+//          manualIn, manualOut, accuracy, videoIn, videoOut,
+//          wholeVideo: [{label, ratio, ratioLow, ratioHigh, total, totalLow,
+//                        totalHigh}] (figures as text, "" where there is none)}
 // and the writer adds what needs the files: their sizes, SHA-256 digests and
 // a picture of every disagreement decoded from the recordings, with the
 // rule's lines (0..1 over the picture) drawn over it.

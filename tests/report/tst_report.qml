@@ -45,6 +45,12 @@ TestCase {
         DialogDriver.reset();
     }
 
+    // A failed test leaves no audit or counts behind for the next.
+    function cleanup() {
+        Actions.endAudit();
+        Actions.dispatch({ type: "abortManualCounter" });
+    }
+
     // Counts every second of the video: as the camera did, except one in
     // more at every fourth second the camera counted and one out less at
     // every fifth. Returns the number of seconds that then disagree.
@@ -192,7 +198,194 @@ TestCase {
         }
 
         verify(PdfProbe.renderPage(pdf, 1, 80, SampleFiles.folder + "/page-1.png"));
+        // No audit, no audit section.
+        verify(text.indexOf("Sampled audit") < 0, text);
+        verify(text.indexOf("audit's clips only") < 0, text);
         Actions.dispatch({ type: "abortManualCounter" });
+    }
+
+    // Counts the audit's current clip second by second as the camera did,
+    // one in more at its first counted second. Returns the clip's counts.
+    function countClip(clip) {
+        var camera = {};
+        StoreProvider.timelineRecords.forEach(function (r) { camera[r.timestamp] = r; });
+        var counts = { "in": 0, out: 0 };
+        var extra = 1;
+        for (var t = clip.startTimestamp; t <= clip.endTimestamp; t += 1000) {
+            chain.cell.present(t);
+            var r = camera[Timeline.truncTimestamp(StoreProvider.videoCurrentTimestamp)];
+            var manualIn = (r ? r["in"] : 0) + (r && r["in"] + r.out > 0 ? extra : 0);
+            if (r && r["in"] + r.out > 0)
+                extra = 0;
+            for (var i = 0; i < manualIn; i++)
+                Actions.incManualCounter("in");
+            for (var o = 0; r && o < r.out; o++)
+                Actions.incManualCounter("out");
+            counts["in"] += manualIn;
+            counts.out += r ? r.out : 0;
+        }
+        return counts;
+    }
+
+    // The words of the report's lines that `pattern` matches.
+    function pdfRows(text, pattern) {
+        return text.split("\n").filter(function (line) { return pattern.test(line); })
+                .map(function (line) { return line.trim().split(/\s+/); });
+    }
+
+    // The words of an audit CSV line as the report prints them: the times
+    // unquoted; an empty field is left out, or with `dash` a dash (a figure
+    // there is none of).
+    function csvWords(line, dash) {
+        return line.split(",").map(function (field) {
+            return field === "" && dash ? "-" : field.replace(/"/g, "");
+        }).join(" ").trim().split(/\s+/);
+    }
+
+    function csvEstimateWords(line) {
+        return csvWords(line, true);
+    }
+
+    // The report's text with the "fi" and "fl" ligatures of its font spelt out.
+    function plainText(pdf) {
+        return PdfProbe.text(pdf).replace(/\ufb01/g, "fi").replace(/\ufb02/g, "fl");
+    }
+
+    function auditCsvLines(state) {
+        return AuditCsv.convertToCsv({ rule: state.auditRule, seed: state.auditSeed,
+                                       clipSeconds: state.auditClipSeconds,
+                                       clipCount: state.auditDraw.clips.length,
+                                       result: state.auditResult }).split("\n");
+    }
+
+    // The audit's own lines: its settings, the clips, the accuracy over them
+    // and the whole-video estimate, each as the audit CSV has it.
+    function checkAuditSection(text, state) {
+        var start = text.indexOf("Sampled audit");
+        verify(start >= 0, text);
+        var end = text.indexOf("Rule " + rule, start);
+        var section = text.slice(start, end >= 0 ? end : text.length);
+        var csv = auditCsvLines(state);
+        verify(section.indexOf("Rule: " + state.auditRule) >= 0, section);
+        verify(section.indexOf("Seed: " + state.auditSeed + " (") >= 0, section);
+        verify(section.indexOf("Clip length: 4 s; total time to count: 16 s") >= 0, section);
+        verify(section.indexOf("Clips counted: " + csv[csv.length - 1].split(",")[1]) >= 0, section);
+
+        var counted = state.auditResult.countedClips;
+        compare(pdfRows(section, /^\s*\d+\s+\d{4}-/), csv.slice(1, counted + 1).map(function (line) {
+            return csvWords(line);
+        }));
+        compare(pdfRows(section, /^\s*Total\s/), [csvWords(csv[counted + 1])]);
+        var rate = csv[counted + 3].split(",")[6];
+        verify(section.indexOf("Camera accuracy rate over the counted clips: " + rate) >= 0, section);
+        compare(pdfRows(section, /^\s*(In|Out|In and Out)\s+[-\d]/),
+                csv.slice(counted + 6, counted + 9).map(csvEstimateWords));
+        return section;
+    }
+
+    // An audit in the report: part-way it says it is unfinished, done it
+    // has every clip, also once its panel is closed; the figures are the
+    // audit CSV's and the estimate's, and the rule's own figures cover the
+    // clips, not the whole video.
+    function test_auditInTheReport() {
+        Actions.startAudit(rule, 16, 4, 2024);
+        var state = chain.state();
+        compare(state.auditError, "");
+        compare(state.auditStatus, "Running");
+        var clips = state.auditDraw.clips;
+        compare(clips.length, 4);
+        var entered = [];
+
+        // Part-way: two clips counted, the third being counted.
+        for (var i = 0; i < 2; i++) {
+            entered.push(countClip(clips[i]));
+            Actions.nextAuditClip();
+        }
+        chain.cell.present(clips[2].startTimestamp);
+        Actions.incManualCounter("in");
+        state = chain.state();
+        var pdf = SampleFiles.folder + "/audit part-way.pdf";
+        makeReport(pdf);
+        var text = plainText(pdf);
+        var section = checkAuditSection(text, state);
+        verify(section.indexOf("Unfinished: 2 of 4 clips are not counted yet") >= 0, section);
+        compare(pdfRows(section, /^\s*3\s+\d{4}-/), [], "the clip being counted is not in the table");
+        var noInterval = ["in", "out", "all"].some(function (m) {
+            return state.auditResult.ratio[m] && state.auditResult.ratio[m].low === null;
+        });
+        compare(section.indexOf("No 95 % interval yet") >= 0, noInterval, section);
+
+        // Done.
+        Actions.resetManualCounter();
+        entered.push(countClip(clips[2]));
+        Actions.nextAuditClip();
+        entered.push(countClip(clips[3]));
+        Actions.nextAuditClip();
+        state = chain.state();
+        compare(state.auditStatus, "Done");
+        // The counts the chain took are those entered, and the result is
+        // the estimate from them.
+        compare(state.auditResult.clips.map(function (c) { return { "in": c.manualIn, out: c.manualOut }; }),
+                entered);
+        compare(state.auditResult, AuditSampling.estimate(state.auditDraw, entered));
+        verify(state.auditResult.ratio.all.low !== null, "four clips in two strata give an interval");
+
+        pdf = SampleFiles.folder + "/audit.pdf";
+        makeReport(pdf);
+        text = plainText(pdf);
+        section = checkAuditSection(text, state);
+        verify(section.indexOf("Unfinished") < 0, section);
+        verify(section.indexOf("No 95 % interval yet") < 0, section);
+        var estimate = state.auditResult;
+        var all = [estimate.ratio.all.estimate, estimate.ratio.all.low, estimate.ratio.all.high]
+                .map(function (v) { return v.toFixed(4); })
+                .concat([estimate.totals.all.estimate, estimate.totals.all.low, estimate.totals.all.high]
+                        .map(function (v) { return v.toFixed(1); }));
+        compare(pdfRows(section, /^\s*In and Out\s/), [["In", "and", "Out"].concat(all)]);
+
+        // The rule's figures cover the seconds of the clips.
+        var ruleText = text.slice(text.indexOf("Rule " + rule));
+        verify(ruleText.indexOf("audit's clips only") >= 0, ruleText);
+        verify(ruleText.indexOf("(whole video: no)") >= 0, ruleText);
+        verify(ruleText.indexOf("Camera totals: in " + estimate.cameraIn + ", out " + estimate.cameraOut) >= 0,
+               ruleText);
+        verify(ruleText.indexOf("Manual totals: in " + estimate.manualIn + ", out " + estimate.manualOut) >= 0,
+               ruleText);
+
+        // The audit's page as a picture.
+        var page = text.slice(0, text.indexOf("Sampled audit")).split("\f").length;
+        verify(PdfProbe.renderPage(pdf, page, 100, SampleFiles.folder + "/audit-page.png"));
+
+        // Closing the panel of an audit done ends it in the state; the
+        // report still has it.
+        Actions.endAudit();
+        compare(StoreProvider.auditStatus, "Null");
+        pdf = SampleFiles.folder + "/audit closed.pdf";
+        makeReport(pdf);
+        checkAuditSection(plainText(pdf), state);
+
+        // Another audit started and ended part-way: no audit section.
+        Actions.startAudit(rule, 16, 4, 7);
+        compare(StoreProvider.auditStatus, "Running");
+        countClip(chain.state().auditDraw.clips[0]);
+        Actions.nextAuditClip();
+        Actions.endAudit();
+        pdf = SampleFiles.folder + "/audit ended.pdf";
+        makeReport(pdf);
+        verify(plainText(pdf).indexOf("Sampled audit") < 0);
+
+        // A validation given up takes the audit done with it.
+        Actions.startAudit(rule, 16, 4, 2024);
+        clips.forEach(function (clip) {
+            countClip(clip);
+            Actions.nextAuditClip();
+        });
+        compare(StoreProvider.auditStatus, "Done");
+        Actions.endAudit();
+        Actions.dispatch({ type: "abortManualCounter" });
+        pdf = SampleFiles.folder + "/audit given up.pdf";
+        makeReport(pdf);
+        verify(plainText(pdf).indexOf("Sampled audit") < 0);
     }
 
     // A report that cannot be written is said so; nothing is left behind.
@@ -241,7 +434,7 @@ TestCase {
 
         var pdf = SampleFiles.folder + "/two rules.pdf";
         makeReport(pdf);
-        var text = PdfProbe.text(pdf);
+        var text = plainText(pdf);
         var first = text.indexOf("Rule " + rule);
         var second = text.indexOf("Rule " + other);
         verify(first >= 0 && second > first, text);

@@ -77,6 +77,121 @@ TestCase {
                 + CounterMiddleware.formatDate(start + 40000) + " to " + CounterMiddleware.formatDate(start + 40000));
     }
 
+    // On the camera's clock every time of the report is the camera's, as in
+    // the CSV; the moment the report was made stays on this computer's.
+    function test_timesInTheChosenZone() {
+        var s = state();
+        s.preferenceCameraTimeZone = true;
+        // A camera two hours east of UTC; this computer runs six hours further east.
+        s.videoFiles = [{ start: start, end: start + 599900, zoneOffset: 7200, fileName: "door.mp4" }];
+        var coverage = watched(10, 19);
+        var report = ReportData.build(s, recordings, coverage, { operatorName: "", version: "", now: start });
+        var rule = report.rules[0];
+        compare(report.zoneText, "the camera's zone (each recording's own)");
+        compare(report.recordings[0].startText, "2017-07-18T04:00:00");
+        compare(report.createdText, "2017-07-18T10:00:00");
+        compare(rule.spanText, "2017-07-18T04:00:10 to 2017-07-18T04:00:19");
+        compare(rule.disagreements[0].timeText, "2017-07-18T04:00:10");
+        compare(rule.hours.map(function (h) { return h.hour; }), ["2017-07-18T04:00"]);
+        compare(rule.disagreements[0].timeText, CounterMiddleware.csvTime(s, start + 10000));
+
+        s.preferenceCameraTimeZone = false;
+        report = ReportData.build(s, recordings, coverage, { operatorName: "", version: "", now: start });
+        compare(report.zoneText, "this computer's zone");
+        compare(report.rules[0].spanText, "2017-07-18T10:00:10 to 2017-07-18T10:00:19");
+    }
+
+    // An audit of 4 clips of 30 s drawn on the state's video; `counted`
+    // clips counted with one in each, the manual counts on the timeline of
+    // the rule, plus `outside` counted away from every clip.
+    function auditState(status, counted, outside) {
+        var s = state();
+        var timeline = s.videoTimelines["Door@Counting"];
+        timeline.records.forEach(function (r, i) { r.accIn = i + 1; r.accOut = 0; });
+        var draw = AuditSampling.drawClips(s.videoSeqNumTable, timeline, 120, 30, 7);
+        var manual = [];
+        var counts = draw.clips.map(function (clip, i) {
+            if (i >= counted)
+                return null;
+            manual.push({ timestamp: clip.startTimestamp, "in": 1, out: 0 });
+            return { "in": 1, out: 0 };
+        });
+        if (outside) {
+            var free = start;
+            while (draw.clips.some(function (c) { return free >= c.startTimestamp && free <= c.endTimestamp; }))
+                free += 1000;
+            manual.push({ timestamp: free, "in": 1, out: 0 });
+        }
+        manual.sort(function (a, b) { return a.timestamp - b.timestamp; });
+        s.manualCounterTimelines["Door@Counting"] = { totalIn: manual.length, totalOut: 0, records: manual };
+        s.auditStatus = status;
+        s.auditRule = "Door@Counting";
+        s.auditSeed = 7;
+        s.auditTotalSeconds = 120;
+        s.auditClipSeconds = 30;
+        s.auditDraw = draw;
+        s.auditResult = counted > 0 ? AuditSampling.estimate(draw, counts) : null;
+        return s;
+    }
+
+    function test_auditSection_data() {
+        return [
+            { tag: "no audit", status: "Null", counted: 0, section: false, clipsOnly: false },
+            { tag: "nothing counted yet", status: "Running", counted: 0, section: false, clipsOnly: true },
+            { tag: "one clip counted", status: "Running", counted: 1, section: true, clipsOnly: true,
+              notes: ["Unfinished: 3 of 4 clips are not counted yet; the figures cover the counted clips only.",
+                      "No ratio for out: the camera counted nobody out in the counted clips.",
+                      "No 95 % interval yet: too few clips counted (it takes two counted clips in every"
+                      + " stratum of the draw with a counted clip)."] },
+            { tag: "done", status: "Done", counted: 4, section: true, clipsOnly: true,
+              notes: ["No ratio for out: the camera counted nobody out in the counted clips."] },
+            // Counted before the audit too: the rule's figures are the whole video's again.
+            { tag: "counts outside the clips", status: "Done", counted: 4, outside: true, section: true,
+              clipsOnly: false, notes: ["No ratio for out: the camera counted nobody out in the counted clips."] }
+        ];
+    }
+
+    function test_auditSection(data) {
+        var s = auditState(data.status, data.counted, data.outside);
+        var report = ReportData.build(s, recordings, ReportData.createCoverage(600),
+                                      { operatorName: "", version: "", now: 0 });
+        compare(report.audit !== null, data.section);
+        var rule = report.rules[0];
+        compare(rule.auditClipsOnly, data.clipsOnly);
+        if (data.clipsOnly) {
+            // The rule's figures: the seconds counted in the clips.
+            var inClips = 0;
+            s.auditDraw.clips.forEach(function (clip) {
+                if (s.manualCounterTimelines["Door@Counting"].records.some(function (r) {
+                    return r.timestamp === clip.startTimestamp; }))
+                    inClips += clip.startTimestamp < start + 300000 ? 1 : 0;
+            });
+            compare([rule.cameraIn, rule.manualIn], [inClips, data.counted]);
+            compare(rule.coversWholeVideo, false);
+        } else {
+            compare(rule.cameraIn, 300);
+        }
+        if (!data.section)
+            return;
+        var audit = report.audit;
+        compare(audit.notes, data.notes);
+        compare(audit.clips.length, data.counted);
+        compare(audit.countedText, data.counted + " of 4");
+        compare([audit.seed, audit.clipLengthText, audit.totalText], ["7", "30 s", "2 min"]);
+        compare(audit.accuracy, CounterMiddleware.formatAccuracyRate(s.auditResult.accuracy));
+        compare(audit.clips[0].start, CounterMiddleware.formatDate(s.auditDraw.clips[0].startTimestamp));
+        compare(audit.wholeVideo.map(function (row) { return row.label; }), ["In", "Out", "In and Out"]);
+        compare(audit.wholeVideo[1].ratio, "");
+
+        // On the camera's clock the clips' times are the camera's too.
+        s.preferenceCameraTimeZone = true;
+        s.videoFiles = [{ start: start, end: start + 599900, zoneOffset: 7200, fileName: "door.mp4" }];
+        audit = ReportData.build(s, recordings, ReportData.createCoverage(600),
+                                 { operatorName: "", version: "", now: 0 }).audit;
+        compare(audit.clips[0].end, CounterMiddleware.csvTime(s, s.auditDraw.clips[0].endTimestamp));
+        verify(audit.clips[0].end !== CounterMiddleware.formatDate(s.auditDraw.clips[0].endTimestamp));
+    }
+
     function test_inAndOutRatesApart() {
         var s = state();
         s.manualCounterTimelines["Door@Counting"] = { totalIn: 250, totalOut: 4, records: [

@@ -1,42 +1,38 @@
 .pragma library
 .import "countermiddleware.js" as CounterMiddleware
+.import "auditformat.js" as AuditFormat
 "use strict";
 
 // The CSV of a sampled audit: one line per counted clip with the camera's
 // and the manual counts, their totals and the camera's accuracy over the
 // clips (the validation CSV's formula), then the estimate for the whole
 // video with its 95 % interval, and what it takes to draw the same clips
-// again. Times in the computer's local zone, as in the validation CSV.
+// again. Times in the computer's local zone unless the caller hands in the
+// way to write them.
 
-function fixed(value, digits) {
-    return value === null || value === undefined ? "" : value.toFixed(digits);
-}
-
-// `audit`: {rule, seed, clipSeconds, clipCount, result} with `result` from
-// AuditSampling.estimate.
+// `audit`: {rule, seed, clipSeconds, clipCount, result[, timeText]} with
+// `result` from AuditSampling.estimate; `timeText(timestamp)` writes a time
+// (CounterMiddleware.formatDate without it).
 function convertToCsv(audit) {
     var result = audit.result;
+    var timeText = audit.timeText || CounterMiddleware.formatDate;
     var lines = [["Clip", "Start", "End", "Camera In", "Camera Out", "Manual In", "Manual Out"].join(",")];
-    result.clips.forEach(function (clip) {
-        lines.push([clip.index + 1, "\"" + CounterMiddleware.formatDate(clip.startTimestamp) + "\"",
-                    "\"" + CounterMiddleware.formatDate(clip.endTimestamp) + "\"",
+    AuditFormat.clipRows(result, timeText).forEach(function (clip) {
+        lines.push([clip.number, "\"" + clip.start + "\"", "\"" + clip.end + "\"",
                     clip.cameraIn, clip.cameraOut, clip.manualIn, clip.manualOut].join(","));
     });
     lines.push(["Total", "", "", result.cameraIn, result.cameraOut, result.manualIn, result.manualOut].join(","));
     lines.push(" ");
-    lines.push(["Camera Accuracy Rate", "", "", "", "", "", CounterMiddleware.formatAccuracyRate(result.accuracy)].join(","));
+    lines.push(["Camera Accuracy Rate", "", "", "", "", "", AuditFormat.accuracyFigure(result.accuracy)].join(","));
     lines.push(" ");
     lines.push(["Whole Video", "True/Camera", "Low 95%", "High 95%", "True Total", "Low 95%", "High 95%"].join(","));
-    [["In", "in"], ["Out", "out"], ["In and Out", "all"]].forEach(function (row) {
-        var ratio = result.ratio[row[1]] || {};
-        var total = result.totals[row[1]] || {};
-        lines.push([row[0], fixed(ratio.estimate, 4), fixed(ratio.low, 4), fixed(ratio.high, 4),
-                    fixed(total.estimate, 1), fixed(total.low, 1), fixed(total.high, 1)].join(","));
+    AuditFormat.wholeVideoRows(result).forEach(function (row) {
+        lines.push([row.label, row.ratio, row.ratioLow, row.ratioHigh, row.total, row.totalLow, row.totalHigh].join(","));
     });
     lines.push(" ");
     lines.push(["Rule", audit.rule].join(","));
     lines.push(["Seed", audit.seed].join(","));
     lines.push(["Clip Seconds", audit.clipSeconds].join(","));
-    lines.push(["Clips Counted", result.countedClips + " of " + audit.clipCount].join(","));
+    lines.push(["Clips Counted", AuditFormat.countedText(result.countedClips, audit.clipCount)].join(","));
     return lines.join("\n");
 }

@@ -4,12 +4,13 @@
 .import "../actions/actiontypes.js" as ActionTypes
 .import "countermiddleware.js" as CounterMiddleware
 .import "reportdata.js" as ReportData
+.import "objecthelpers.js" as ObjectHelpers
 
 // Makes the verification report: a PDF beside the CSV, with the recordings'
 // digests, the figures of every rule with manual counts and a picture of
 // every disagreement. It stands after the video stage, so that it sees the
 // finished import with its records and file paths, and it notes which
-// seconds were watched during a validation. The writing runs off the GUI
+// seconds were watched during a validation and the last audit done. The writing runs off the GUI
 // thread; `reportProgress` follows it.
 
 function localPath(file) {
@@ -19,6 +20,16 @@ function localPath(file) {
 
 function baseName(path) {
     return path.replace(/^.*[\/\\]/, "");
+}
+
+// The state keys of an audit that the report reads.
+var auditKeys = ["auditStatus", "auditRule", "auditTotalSeconds", "auditClipSeconds", "auditSeed", "auditDraw",
+                 "auditClipIndex", "auditClipCounts", "auditResult"];
+
+function auditOf(state) {
+    var audit = {};
+    auditKeys.forEach(function (key) { audit[key] = state[key]; });
+    return audit;
 }
 
 // `writer` and `clock` default to ReportWriter and Date.now; tests hand in
@@ -32,6 +43,11 @@ function create(provider, ObjectStore, writer, clock) {
             var recordings = [];
             var coverage = ReportData.createCoverage(0);
             var busy = false;
+            // The last audit done: closing its panel ends it in the state,
+            // but its result still belongs in the report, until another
+            // audit starts, the validation's counts are given up or another
+            // video comes in.
+            var finishedAudit = null;
 
             function imported(action) {
                 var files = action.videoFiles || [];
@@ -47,6 +63,23 @@ function create(provider, ObjectStore, writer, clock) {
                     };
                 });
                 coverage = ReportData.createCoverage(store.getState().videoTimelineSeqCount);
+                finishedAudit = null;
+            }
+
+            function followAudit(state) {
+                if (state.auditStatus === "Done")
+                    finishedAudit = auditOf(state);
+                else if (state.auditStatus === "Running" || state.manualCounterStatus === "Null")
+                    finishedAudit = null; // another audit, or the counts given up
+            }
+
+            // The state the report is made from: with the last audit done
+            // when none is in the state any more.
+            function reportState() {
+                var state = store.getState();
+                if (state.auditStatus === "Null" && finishedAudit)
+                    return ObjectHelpers.assign({}, state, finishedAudit);
+                return state;
             }
 
             function fail(message) {
@@ -73,7 +106,7 @@ function create(provider, ObjectStore, writer, clock) {
                 var target = System.File.getSaveFileName(qsTr("Report File Name"), path, "PDF(*.pdf)");
                 if (!target)
                     return;
-                var report = ReportData.build(store.getState(), recordings, coverage,
+                var report = ReportData.build(reportState(), recordings, coverage,
                                               { operatorName: operatorName, version: provider.version,
                                                 now: now() });
                 busy = true;
@@ -108,6 +141,7 @@ function create(provider, ObjectStore, writer, clock) {
                 default:
                     next(action);
                     var state = store.getState();
+                    followAudit(state);
                     if (state.manualCounterStatus === "Running")
                         ReportData.markWatched(coverage, state.currentRule, state.videoCurrentSeqNum);
                 }
