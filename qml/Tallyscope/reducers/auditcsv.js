@@ -6,20 +6,25 @@
 // and the manual counts, their totals and the camera's accuracy over the
 // clips (the validation CSV's formula), then the estimate for the whole
 // video with its 95 % interval, and what it takes to draw the same clips
-// again. Times in the computer's local zone, as in the validation CSV.
+// again. Times in the zone chosen for every time shown, as in the
+// validation CSV.
 
 function fixed(value, digits) {
     return value === null || value === undefined ? "" : value.toFixed(digits);
 }
 
-// `audit`: {rule, seed, clipSeconds, clipCount, result} with `result` from
-// AuditSampling.estimate.
-function convertToCsv(audit) {
+// `audit`: {rule, seed, totalSeconds, clipSeconds, clipCount, result} with
+// `result` from AuditSampling.estimate; `state`, when given, holds the zone
+// the times are written in (without it, the computer's local zone).
+function convertToCsv(audit, state) {
     var result = audit.result;
+    function time(timestamp) {
+        return "\"" + (state ? CounterMiddleware.csvTime(state, timestamp)
+                             : CounterMiddleware.formatDate(timestamp)) + "\"";
+    }
     var lines = [["Clip", "Start", "End", "Camera In", "Camera Out", "Manual In", "Manual Out"].join(",")];
     result.clips.forEach(function (clip) {
-        lines.push([clip.index + 1, "\"" + CounterMiddleware.formatDate(clip.startTimestamp) + "\"",
-                    "\"" + CounterMiddleware.formatDate(clip.endTimestamp) + "\"",
+        lines.push([clip.index + 1, time(clip.startTimestamp), time(clip.endTimestamp),
                     clip.cameraIn, clip.cameraOut, clip.manualIn, clip.manualOut].join(","));
     });
     lines.push(["Total", "", "", result.cameraIn, result.cameraOut, result.manualIn, result.manualOut].join(","));
@@ -36,6 +41,8 @@ function convertToCsv(audit) {
     lines.push(" ");
     lines.push(["Rule", audit.rule].join(","));
     lines.push(["Seed", audit.seed].join(","));
+    if (audit.totalSeconds !== undefined)
+        lines.push(["Total Seconds", audit.totalSeconds].join(","));
     lines.push(["Clip Seconds", audit.clipSeconds].join(","));
     lines.push(["Clips Counted", result.countedClips + " of " + audit.clipCount].join(","));
     return lines.join("\n");
