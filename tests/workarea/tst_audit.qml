@@ -227,6 +227,9 @@ TestCase {
         compare(draw.clips.length, 2);
         firstDraw = startsOf(draw);
         verify(!find("auditExportButton").visible, "nothing to export before a clip is counted");
+        DialogDriver.reset();
+        Actions.exportAuditCsv();
+        compare(DialogDriver.handled.length, 0, "no save dialog without a counted clip");
 
         // Clip 1: two in, one out; clip 2: one out.
         clipShown(draw.clips[0]);
