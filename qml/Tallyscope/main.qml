@@ -61,6 +61,7 @@ Item {
             mainWindow.visible = true;
             var middlewares = QRedux.applyMiddleware(
                         CounterMiddleware.create(StoreProvider, ObjectStore),
+                        AuditExportMiddleware.create(StoreProvider, ObjectStore),
                         VideoMiddleware.create(StoreProvider, ObjectStore, settings),
                         ZoneTextMiddleware.create(StoreProvider, ObjectStore),
                         AuditMiddleware.create(StoreProvider, ObjectStore),

@@ -38,13 +38,19 @@ TestCase {
             { tag: "clip spans every gap", total: 4000, clip: 4000, error: /does not fit into any recording without crossing a gap/ },
             { tag: "more clips than fit", total: 5000, clip: 1000, error: /Only 4 clips of 16 min 40 s fit/ },
             { tag: "no camera counts", total: 1800, clip: 300, empty: true, error: /camera counted nobody on this rule/ },
+            // Seeds the 32-bit generator could not tell apart, or no number.
+            { tag: "negative seed", total: 1800, clip: 300, seed: -1, error: /seed must be a whole number from 0 to 4294967295/ },
+            { tag: "seed past 32 bits", total: 1800, clip: 300, seed: 4294967296, error: /seed must be a whole number from 0 to 4294967295/ },
+            { tag: "fractional seed", total: 1800, clip: 300, seed: 2.5, error: /seed must be a whole number/ },
+            { tag: "seed not a number", total: 1800, clip: 300, seed: NaN, error: /seed must be a whole number/ },
         ];
     }
 
     function test_wrong_input_is_answered(data) {
         var v = video();
         var timeline = data.empty ? App.createTimeline() : v.timeline;
-        var draw = AuditSampling.drawClips(v.table, timeline, data.total, data.clip, 7);
+        var draw = AuditSampling.drawClips(v.table, timeline, data.total, data.clip,
+                                           data.seed !== undefined ? data.seed : 7);
         verify(draw.error !== undefined, "an error");
         verify(data.error.test(draw.error), draw.error);
         compare(draw.clips, undefined);
@@ -101,6 +107,9 @@ TestCase {
         for (var seed = 1; seed <= 10; seed++)
             differ += String(starts(seed)) !== String(starts(seed + 100)) ? 1 : 0;
         verify(differ >= 8, "other seeds draw other clips");
+        // The first and the last seed draw too.
+        compare(starts(0).length, 6);
+        compare(starts(4294967295).length, 6);
     }
 
     // Busy and quiet parts both come in, whatever the seed.

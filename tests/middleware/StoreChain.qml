@@ -64,6 +64,7 @@ Item {
 
         var middlewares = QRedux.applyMiddleware(
                     CounterMiddleware.create(StoreProvider, ObjectStore),
+                    AuditExportMiddleware.create(StoreProvider, ObjectStore),
                     VideoMiddleware.create(StoreProvider, ObjectStore, settings),
                     AuditMiddleware.create(StoreProvider, ObjectStore),
                     SessionMiddleware.create(StoreProvider, ObjectStore, sessionClock),

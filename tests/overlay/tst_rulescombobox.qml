@@ -27,12 +27,13 @@ TestCase {
     property var kept: []
 
     function initTestCase() {
-        kept = [StoreProvider.videoStatus, StoreProvider.videoJsonRuleList];
+        kept = [StoreProvider.videoStatus, StoreProvider.videoJsonRuleList, StoreProvider.currentRule];
     }
 
     function cleanupTestCase() {
         StoreProvider.videoStatus = kept[0];
         StoreProvider.videoJsonRuleList = kept[1];
+        StoreProvider.currentRule = kept[2];
     }
 
     function rgb(image, x, y) {
@@ -72,6 +73,22 @@ TestCase {
         compare(combo.currentIndex, 0);
         compare(combo.displayText, "B@Counting");
         compare(combo.textAt(1), "D@Counting");
+    }
+
+    // A rule chosen elsewhere (an audit of another rule, a resumed session)
+    // shows here too.
+    function test_followsTheCurrentRule() {
+        StoreProvider.videoStatus = "Ready";
+        StoreProvider.currentRule = "";
+        StoreProvider.videoJsonRuleList = ["A@Counting", "B@Counting"];
+        compare(combo.displayText, "A@Counting");
+        StoreProvider.currentRule = "B@Counting";
+        compare(combo.displayText, "B@Counting");
+        StoreProvider.videoJsonRuleList = ["C@Counting", "B@Counting"];
+        compare(combo.displayText, "B@Counting");
+        StoreProvider.currentRule = "A@Counting";
+        compare(combo.displayText, "C@Counting", "a rule not in the list: the first");
+        StoreProvider.currentRule = "";
     }
 
     // The triangle and the frame follow the enabled state.

@@ -80,6 +80,8 @@ QtObject {
     }
     function nextAuditClip() { dispatch({ type: ActionTypes.nextAuditClip }); }
     function endAudit() { dispatch({ type: ActionTypes.endAudit }); }
+    // The CSV of the audit's counted clips, through a save dialog.
+    function exportAuditCsv(state) { dispatch(_withOps(ActionTypes.exportAuditCsv, state)); }
     function updateWindowStatus(ops) { dispatch({ type: ActionTypes.updateWindowStatus, ops: ops }); }
     function resizeWindow(geom) { dispatch({ type: ActionTypes.resizeWindow, geom: geom }); }
     // The answers of the resume dialog to a saved validation session.

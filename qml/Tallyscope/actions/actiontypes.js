@@ -40,3 +40,4 @@ var reportProgress = "reportProgress";
 var startAudit = "startAudit";
 var nextAuditClip = "nextAuditClip";
 var endAudit = "endAudit";
+var exportAuditCsv = "exportAuditCsv";

@@ -7,15 +7,17 @@
 // and the manual counts, their totals and the camera's accuracy over the
 // clips (the validation CSV's formula), then the estimate for the whole
 // video with its 95 % interval, and what it takes to draw the same clips
-// again. Times in the computer's local zone unless the caller hands in the
-// way to write them.
+// again. Times in the zone chosen for every time shown, as in the
+// validation CSV, or as the caller writes them.
 
-// `audit`: {rule, seed, clipSeconds, clipCount, result[, timeText]} with
-// `result` from AuditSampling.estimate; `timeText(timestamp)` writes a time
-// (CounterMiddleware.formatDate without it).
-function convertToCsv(audit) {
+// `audit`: {rule, seed, totalSeconds, clipSeconds, clipCount, result[,
+// timeText]} with `result` from AuditSampling.estimate; `timeText(timestamp)`
+// writes a time. Without it, `state`, when given, holds the zone the times
+// are written in; without either, the computer's local zone.
+function convertToCsv(audit, state) {
     var result = audit.result;
-    var timeText = audit.timeText || CounterMiddleware.formatDate;
+    var timeText = audit.timeText || (state ? function (timestamp) { return CounterMiddleware.csvTime(state, timestamp); }
+                                            : CounterMiddleware.formatDate);
     var lines = [["Clip", "Start", "End", "Camera In", "Camera Out", "Manual In", "Manual Out"].join(",")];
     AuditFormat.clipRows(result, timeText).forEach(function (clip) {
         lines.push([clip.number, "\"" + clip.start + "\"", "\"" + clip.end + "\"",
@@ -32,6 +34,8 @@ function convertToCsv(audit) {
     lines.push(" ");
     lines.push(["Rule", audit.rule].join(","));
     lines.push(["Seed", audit.seed].join(","));
+    if (audit.totalSeconds !== undefined)
+        lines.push(["Total Seconds", audit.totalSeconds].join(","));
     lines.push(["Clip Seconds", audit.clipSeconds].join(","));
     lines.push(["Clips Counted", AuditFormat.countedText(result.countedClips, audit.clipCount)].join(","));
     return lines.join("\n");

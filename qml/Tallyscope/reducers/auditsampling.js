@@ -40,6 +40,11 @@ function isWholeSeconds(value) {
     return typeof value === "number" && isFinite(value) && Math.floor(value) === value;
 }
 
+// The generator's state is 32 bits: a larger seed would draw what a smaller
+// one draws, and one typed with more digits than a double holds would not
+// be the seed shown.
+var maxSeed = 4294967295;
+
 // Runs of seconds without a gap: ranges that follow each other directly are
 // joined; ranges that overlap are kept apart (a clip stays inside one).
 function gaplessRuns(table) {
@@ -76,7 +81,8 @@ function hms(seconds) {
 //   timeline       the rule's camera timeline (records with accIn/accOut)
 //   totalSeconds   the time to count
 //   clipSeconds    the length of one clip
-//   seed           a whole number; the same seed gives the same clips
+//   seed           a whole number from 0 to maxSeed; the same seed gives
+//                  the same clips
 // Returns { clips, strata, slotCount, clipSeconds, seed, videoIn, videoOut }
 // or { error } with a message for the user.
 function drawClips(table, timeline, totalSeconds, clipSeconds, seed) {
@@ -84,8 +90,9 @@ function drawClips(table, timeline, totalSeconds, clipSeconds, seed) {
         return failure("The clip length must be at least one second.");
     if (!isWholeSeconds(totalSeconds) || totalSeconds <= 0)
         return failure("The time to count must be at least one second.");
-    if (!isWholeSeconds(seed))
-        return failure("The seed must be a whole number.");
+    if (!isWholeSeconds(seed) || seed < 0 || seed > maxSeed)
+        return failure("The seed must be a whole number from 0 to " + maxSeed
+                       + "; leave it empty for a new one.");
     var videoSeconds = table ? table.seqCount : 0;
     if (clipSeconds > videoSeconds)
         return failure("A clip of " + hms(clipSeconds).trim() + " is longer than the video ("

@@ -72,13 +72,13 @@ function startAudit(reducer, state, action) {
     var settings = { auditRule: rule, auditTotalSeconds: total, auditClipSeconds: clipLength, auditSeed: seed };
     if (state.auditStatus === "Running")
         return assign({}, state, { auditError: "An audit is running: end it before starting another." });
-    if (state.manualCounterStatus === "Running" && rule !== state.currentRule)
-        return assign({}, state, settings, { auditError: "End the manual validation before auditing another rule." });
     var timeline = has(state.videoTimelines, rule) ? state.videoTimelines[rule] : null;
     var draw = AuditSampling.drawClips(state.videoSeqNumTable, timeline, total, clipLength, seed);
     if (draw.error)
         return assign({}, state, settings, { auditError: draw.error });
 
+    // Every rule keeps its own manual counts: during a validation another
+    // rule is chosen as the rule selector chooses it, the counts kept.
     var next = state;
     if (rule !== state.currentRule)
         next = reducer(next, { type: "selectRule", rule: rule });

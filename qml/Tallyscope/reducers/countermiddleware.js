@@ -63,6 +63,51 @@ function askToAbort(dialog, state, actions) {
     dialog.open();
 }
 
+function askQuestion(ObjectStore, question) {
+    if (ObjectStore.questionDialog)
+        ObjectStore.questionDialog.ask(question);
+}
+
+function showErrorDialog(ObjectStore, title, message) {
+    var dialog = ObjectStore.errorDialog;
+    if (dialog) {
+        dialog.title = title;
+        dialog.message = message;
+        dialog.open();
+    }
+}
+
+// Writes an export where the user chooses: the save dialog proposes
+// `options.name` in the default export folder; the text (`options.text()`,
+// built once the dialog has closed) is written atomically, so a failed write
+// keeps an earlier file of that name; a failure names the path and the
+// reason, a success says where the file went with its folder one click away.
+// Options: {caption, name, filter, errorTitle, text}.
+function saveExport(ObjectStore, options) {
+    var path = System.File.prepareDefaultExportFolder() + "/" + proposedFileName(options.name);
+    var target = System.File.getSaveFileName(options.caption, path, options.filter);
+    if (!target)
+        return;
+    var file = localPath(target);
+    var error = System.File.save(target, options.text());
+    if (error) {
+        showErrorDialog(ObjectStore, options.errorTitle, qsTr("Could not write %1: %2").arg(file).arg(error));
+        return;
+    }
+    console.log(target, "saved");
+    var folder = folderOf(file);
+    askQuestion(ObjectStore, {
+        title: "Export",
+        message: qsTr("Saved to %1").arg(file),
+        answers: [
+            { text: qsTr("Open folder"), objectName: "openFolderAnswer",
+              actions: [{ type: ActionTypes.openExportFolder, folder: folder }] },
+            { text: qsTr("OK"), objectName: "okAnswer", actions: [] }
+        ],
+        defaultAnswer: 1
+    });
+}
+
 function create(provider, ObjectStore) {
     return function (store) {
         return function (next) {
@@ -87,8 +132,7 @@ function create(provider, ObjectStore) {
             }
 
             function ask(question) {
-                if (ObjectStore.questionDialog)
-                    ObjectStore.questionDialog.ask(question);
+                askQuestion(ObjectStore, question);
             }
 
             // The Reset of the totals clears every manual count of the rule:
@@ -111,12 +155,7 @@ function create(provider, ObjectStore) {
             }
 
             function showError(title, message) {
-                var dialog = ObjectStore.errorDialog;
-                if (dialog) {
-                    dialog.title = title;
-                    dialog.message = message;
-                    dialog.open();
-                }
+                showErrorDialog(ObjectStore, title, message);
             }
 
             // Before the validation has covered the whole video, the CSV's
@@ -140,28 +179,12 @@ function create(provider, ObjectStore) {
                     });
                     return;
                 }
-                var name = proposedFileName(state.videoEarliestFileName + "-" + state.currentRule + ".csv");
-                var path = System.File.prepareDefaultExportFolder() + "/" + name;
-                var target = System.File.getSaveFileName(qsTr("Export File Name"), path, "CSV(*.csv)");
-                if (!target)
-                    return;
-                var file = localPath(target);
-                var error = System.File.save(target, convertToCsv(store.getState()));
-                if (error) {
-                    showError("Export CSV Error", qsTr("Could not write %1: %2").arg(file).arg(error));
-                    return;
-                }
-                console.log(target, "saved");
-                var folder = folderOf(file);
-                ask({
-                    title: "Export",
-                    message: qsTr("Saved to %1").arg(file),
-                    answers: [
-                        { text: qsTr("Open folder"), objectName: "openFolderAnswer",
-                          actions: [{ type: ActionTypes.openExportFolder, folder: folder }] },
-                        { text: qsTr("OK"), objectName: "okAnswer", actions: [] }
-                    ],
-                    defaultAnswer: 1
+                saveExport(ObjectStore, {
+                    caption: qsTr("Export File Name"),
+                    name: state.videoEarliestFileName + "-" + state.currentRule + ".csv",
+                    filter: "CSV(*.csv)",
+                    errorTitle: "Export CSV Error",
+                    text: function () { return convertToCsv(store.getState()); }
                 });
             }
 

@@ -6,12 +6,13 @@ import "videotime.js" as VideoTime
 
 // The sampled audit: its settings, the clip being counted and the result.
 // Not modal: while a clip is counted the video, the hotkeys and the counts
-// stay in reach. It stays open as long as an audit runs or has a result.
+// stay in reach, so the opener places it beside them, and it is only as
+// tall as what it shows. It stays open as long as an audit runs or has a
+// result.
 Popup {
     id: panel
     width: 380
-    height: 250
-    padding: 0
+    padding: 14
     modal: false
     focus: false
     closePolicy: Popup.NoAutoClose
@@ -20,6 +21,7 @@ Popup {
     readonly property var draw: StoreProvider.auditDraw
     readonly property var result: StoreProvider.auditResult
     readonly property var zones: StoreProvider.videoClockZones
+    readonly property real innerWidth: width - leftPadding - rightPadding
 
     function clockOf(timestamp) { return VideoTime.clockText(timestamp, zones).slice(0, 8); }
     // Minutes as typed; what is no number goes on as NaN and the draw says so.
@@ -27,13 +29,22 @@ Popup {
         var trimmed = text.trim();
         return trimmed === "" ? NaN : Math.round(Number(trimmed) * 60);
     }
-    function percent(value) { return (value * 100).toFixed(2) + " %"; }
+    // Empty asks for a new seed; digits are the seed; anything else goes on
+    // as NaN and the draw says what a seed must be.
+    function seedOf(text) {
+        var trimmed = text.trim();
+        if (trimmed === "")
+            return undefined;
+        return /^[0-9]+$/.test(trimmed) ? Number(trimmed) : NaN;
+    }
+    // A no-break space keeps a number and its "%" on one line.
+    function percent(value) { return (value * 100).toFixed(2) + "\u00A0%"; }
     function ratioText(ratio) {
         if (!ratio)
             return qsTr("no camera counts in the clips");
         var text = ratio.estimate.toFixed(3);
         if (ratio.low !== null && ratio.low !== undefined)
-            text += qsTr(" (95 %: %1 to %2)").arg(ratio.low.toFixed(3)).arg(ratio.high.toFixed(3));
+            text += qsTr(" (95\u00A0%: %1 to %2)").arg(ratio.low.toFixed(3)).arg(ratio.high.toFixed(3));
         return text;
     }
     function totalText(total) {
@@ -50,7 +61,10 @@ Popup {
     onStatusChanged: {
         totalField.focus = false;
         clipField.focus = false;
+        seedField.focus = false;
     }
+    // The rule to audit starts as the current one.
+    onAboutToShow: ruleBox.showCurrentRule()
 
     background: Rectangle {
         color: "white"
@@ -59,121 +73,174 @@ Popup {
         radius: 2
     }
 
-    contentItem: Item {
-        Column {
-            x: 20
-            y: 14
-            width: panel.width - 40
-            spacing: 8
+    contentItem: Column {
+        spacing: 8
 
-            MediumText {
-                text: qsTr("Sampled audit")
-                color: "#FF3C5676"
-            }
+        MediumText {
+            text: qsTr("Sampled audit")
+            color: "#FF3C5676"
+        }
 
-            // ---- Settings -------------------------------------------------------
-            Grid {
-                visible: panel.status !== "Running"
-                columns: 2
-                columnSpacing: 10
-                rowSpacing: 6
-                verticalItemAlignment: Grid.AlignVCenter
-
-                NormalText { text: qsTr("Total time (min)") }
-                AuditMinutesField {
-                    id: totalField
-                    objectName: "auditTotalField"
-                    text: String(StoreProvider.auditTotalSeconds / 60)
-                }
-                NormalText { text: qsTr("Clip length (min)") }
-                AuditMinutesField {
-                    id: clipField
-                    objectName: "auditClipField"
-                    text: String(StoreProvider.auditClipSeconds / 60)
-                }
-            }
+        // ---- Settings -----------------------------------------------------------
+        Row {
+            visible: panel.status === "Null"
+            spacing: 10
 
             NormalText {
-                objectName: "auditErrorText"
-                visible: text !== ""
-                width: parent.width
-                wrapMode: Text.Wrap
-                color: "#FFE5603B"
-                text: StoreProvider.auditError
+                id: ruleLabel
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Rule")
             }
+            RulesComboBox {
+                id: ruleBox
+                objectName: "auditRuleBox"
+                selectsRule: false
+                width: Math.min(260, panel.innerWidth - ruleLabel.width - parent.spacing)
+                height: 26
+            }
+        }
 
-            NormalText {
-                objectName: "auditSeedText"
-                visible: panel.status !== "Null"
-                text: qsTr("Seed: %1 (rule %2)").arg(String(StoreProvider.auditSeed)).arg(StoreProvider.auditRule)
-            }
+        Grid {
+            id: settings
+            visible: panel.status === "Null"
+            columns: 2
+            columnSpacing: 10
+            rowSpacing: 6
+            verticalItemAlignment: Grid.AlignVCenter
 
-            // ---- The clip being counted -----------------------------------------
-            NormalText {
-                objectName: "auditClipText"
-                visible: panel.status === "Running"
-                font.pixelSize: 15
-                color: "#FF307FC6"
-                text: {
-                    if (panel.status !== "Running" || !panel.draw)
-                        return "";
-                    var clip = panel.draw.clips[StoreProvider.auditClipIndex];
-                    if (!clip)
-                        return "";
-                    return qsTr("Clip %1 of %2, %3-%4").arg(StoreProvider.auditClipIndex + 1)
-                            .arg(panel.draw.clips.length).arg(panel.clockOf(clip.startTimestamp))
-                            .arg(panel.clockOf(clip.endTimestamp + 1000));
-                }
+            NormalText { text: qsTr("Total time (min)") }
+            AuditNumberField {
+                id: totalField
+                objectName: "auditTotalField"
+                text: String(StoreProvider.auditTotalSeconds / 60)
             }
-            NormalText {
-                visible: panel.status === "Running"
-                width: parent.width
-                wrapMode: Text.Wrap
-                color: "#FF6A7A8C"
-                text: qsTr("Count the clip with the hotkeys; playing stops at its end.")
+            NormalText { id: clipLabel; text: qsTr("Clip length (min)") }
+            AuditNumberField {
+                id: clipField
+                objectName: "auditClipField"
+                text: String(StoreProvider.auditClipSeconds / 60)
             }
-
-            // ---- The result -----------------------------------------------------
-            Column {
-                objectName: "auditResult"
-                visible: panel.status === "Done" && panel.result !== null
-                spacing: 4
-                width: parent.width
+            NormalText { text: qsTr("Seed") }
+            AuditNumberField {
+                id: seedField
+                objectName: "auditSeedField"
+                width: Math.min(160, panel.innerWidth - clipLabel.width - settings.columnSpacing)
 
                 NormalText {
-                    objectName: "auditAccuracyText"
-                    text: panel.result ? qsTr("Accuracy over %1 clips: %2").arg(panel.result.countedClips)
-                                         .arg(panel.percent(panel.result.accuracy)) : ""
-                }
-                NormalText {
-                    objectName: "auditRatioText"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: panel.result ? qsTr("Whole video, true/camera: %1").arg(panel.ratioText(panel.result.ratio.all)) : ""
-                }
-                NormalText {
-                    objectName: "auditTotalsText"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: panel.result ? qsTr("Estimated true totals: in %1, out %2")
-                                         .arg(panel.totalText(panel.result.totals["in"]))
-                                         .arg(panel.totalText(panel.result.totals.out)) : ""
+                    anchors.fill: parent
+                    leftPadding: seedField.leftPadding
+                    verticalAlignment: Text.AlignVCenter
+                    visible: seedField.text === "" && !seedField.activeFocus
+                    color: "#FF9F9DA1"
+                    elide: Text.ElideRight
+                    text: qsTr("empty: a new one")
                 }
             }
         }
 
-        Row {
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.margins: 14
-            spacing: 10
+        NormalText {
+            objectName: "auditErrorText"
+            visible: text !== ""
+            width: panel.innerWidth
+            wrapMode: Text.Wrap
+            color: "#FFE5603B"
+            text: StoreProvider.auditError
+        }
 
-            RectButton {
-                objectName: "auditCloseButton"
-                width: 90
-                visible: panel.status !== "Running"
-                text: qsTr("Close")
-                onClicked: { Actions.endAudit(); panel.close(); }
+        NormalText {
+            objectName: "auditSeedText"
+            visible: panel.status !== "Null"
+            width: panel.innerWidth
+            wrapMode: Text.Wrap
+            text: qsTr("Seed: %1 (rule %2)").arg(String(StoreProvider.auditSeed)).arg(StoreProvider.auditRule)
+        }
+
+        // ---- The clip being counted ---------------------------------------------
+        NormalText {
+            objectName: "auditClipText"
+            visible: panel.status === "Running"
+            width: panel.innerWidth
+            wrapMode: Text.Wrap
+            font.pixelSize: 15
+            color: "#FF307FC6"
+            text: {
+                if (panel.status !== "Running" || !panel.draw)
+                    return "";
+                var clip = panel.draw.clips[StoreProvider.auditClipIndex];
+                if (!clip)
+                    return "";
+                return qsTr("Clip %1 of %2, %3-%4").arg(StoreProvider.auditClipIndex + 1)
+                        .arg(panel.draw.clips.length).arg(panel.clockOf(clip.startTimestamp))
+                        .arg(panel.clockOf(clip.endTimestamp + 1000));
+            }
+        }
+        NormalText {
+            visible: panel.status === "Running"
+            width: panel.innerWidth
+            wrapMode: Text.Wrap
+            color: "#FF6A7A8C"
+            text: qsTr("Count the clip with the hotkeys; playing stops at its end.")
+        }
+
+        // ---- The result ---------------------------------------------------------
+        Column {
+            objectName: "auditResult"
+            visible: panel.status === "Done" && panel.result !== null
+            spacing: 4
+            width: panel.innerWidth
+
+            NormalText {
+                objectName: "auditAccuracyText"
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: panel.result ? qsTr("Accuracy over %1 clips: %2").arg(panel.result.countedClips)
+                                     .arg(panel.percent(panel.result.accuracy)) : ""
+            }
+            NormalText {
+                objectName: "auditRatioText"
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: panel.result ? qsTr("Whole video, true/camera: %1").arg(panel.ratioText(panel.result.ratio.all)) : ""
+            }
+            NormalText {
+                objectName: "auditTotalsText"
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: panel.result ? qsTr("Estimated true totals: in %1, out %2")
+                                     .arg(panel.totalText(panel.result.totals["in"]))
+                                     .arg(panel.totalText(panel.result.totals.out)) : ""
+            }
+        }
+
+        // Right to left: the main answer rightmost; what does not fit in a
+        // narrow panel wraps to a second line.
+        Flow {
+            width: panel.innerWidth
+            layoutDirection: Qt.RightToLeft
+            spacing: 8
+
+            BlockButton {
+                objectName: "auditStartButton"
+                width: 110
+                visible: panel.status === "Null"
+                text: qsTr("Start audit")
+                onClicked: Actions.startAudit(ruleBox.currentText, panel.secondsOf(totalField.text),
+                                              panel.secondsOf(clipField.text), panel.seedOf(seedField.text))
+            }
+            BlockButton {
+                objectName: "auditNextButton"
+                width: 110
+                visible: panel.status === "Running"
+                text: qsTr("Next clip")
+                onClicked: Actions.nextAuditClip()
+            }
+            // Back to the settings for another draw.
+            BlockButton {
+                objectName: "auditNewButton"
+                width: 110
+                visible: panel.status === "Done"
+                text: qsTr("New audit")
+                onClicked: Actions.endAudit()
             }
             RectButton {
                 objectName: "auditEndButton"
@@ -182,20 +249,20 @@ Popup {
                 text: qsTr("End audit")
                 onClicked: Actions.endAudit()
             }
-            BlockButton {
-                objectName: "auditStartButton"
-                width: 110
+            RectButton {
+                objectName: "auditCloseButton"
+                width: 90
                 visible: panel.status !== "Running"
-                text: panel.status === "Done" ? qsTr("New audit") : qsTr("Start audit")
-                onClicked: Actions.startAudit(undefined, panel.secondsOf(totalField.text),
-                                              panel.secondsOf(clipField.text), undefined)
+                text: qsTr("Close")
+                onClicked: { Actions.endAudit(); panel.close(); }
             }
-            BlockButton {
-                objectName: "auditNextButton"
+            // Once a clip is counted its figures can be written out.
+            RectButton {
+                objectName: "auditExportButton"
                 width: 110
-                visible: panel.status === "Running"
-                text: qsTr("Next clip")
-                onClicked: Actions.nextAuditClip()
+                visible: panel.status !== "Null" && panel.result !== null
+                text: qsTr("Export audit")
+                onClicked: Actions.exportAuditCsv()
             }
         }
     }

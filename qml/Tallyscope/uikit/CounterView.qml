@@ -13,6 +13,11 @@ Item {
     readonly property int leftSectionWidth: 400
     readonly property int rightSectionWidth: 282
     readonly property bool counting: StoreProvider.manualCounterStatus === "Running"
+    // The left edge of what the view shows: its rows jut out to the left of
+    // the centred section.
+    readonly property real contentLeft: Math.min(0, countRows.x)
+    // Handed on to the audit's button: where its panel goes.
+    property alias auditPanelArea: auditButton.panelArea
 
     implicitWidth: leftSectionWidth + rightSectionWidth
     implicitHeight: 200
@@ -36,6 +41,7 @@ Item {
         }
 
         Column {
+            id: countRows
             anchors.right: parent.right
             y: 26
             spacing: 10
@@ -83,6 +89,7 @@ Item {
                 }
                 Item { width: 20; height: 1 }
                 AuditButton {
+                    id: auditButton
                     objectName: "auditButton"
                     anchors.verticalCenter: parent.verticalCenter
                 }

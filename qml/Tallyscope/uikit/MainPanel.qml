@@ -112,6 +112,7 @@ Rectangle {
                     id: counterView
                     objectName: "counterView"
                     x: (counterArea.width - counterView.leftSectionWidth) / 2
+                    auditPanelArea: auditPanelArea
                 }
             }
 
@@ -126,6 +127,17 @@ Rectangle {
                 Layout.preferredHeight: 10
             }
         }
+    }
+
+    // The sampled audit's panel stays open while clips are counted: it goes
+    // left of the counts, below the player's controls, down to the bottom.
+    Item {
+        id: auditPanelArea
+        objectName: "auditPanelArea"
+        x: 10
+        y: workArea.y + counterArea.y
+        width: workArea.x + counterArea.x + counterView.x + counterView.contentLeft - 12 - x
+        height: mainPanel.height - y - 10
     }
 
     VideoDropArea {

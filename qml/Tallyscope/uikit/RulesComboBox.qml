@@ -5,10 +5,15 @@ import Tallyscope.actions 1.0
 import Tallyscope.fonts 1.0
 
 // The counting-rule selector: the rules found in the imported files, the
-// first one current after every change of that list, as the reducer chooses.
+// first one current after every change of that list, as the reducer chooses,
+// and always the current rule, whoever changed it (an audit of another rule,
+// a resumed session). With `selectsRule` false it only offers a choice,
+// read from `currentText`, and leaves the current rule alone.
 ComboBox {
     id: control
     objectName: "rulesComboBox"
+
+    property bool selectsRule: true
 
     width: 300
     height: 30
@@ -35,7 +40,12 @@ ComboBox {
         var list = StoreProvider.videoJsonRuleList || [];
         for (var i = 0; i < list.length; ++i)
             ruleModel.append({ rule: String(list[i]) });
-        currentIndex = ruleModel.count > 0 ? 0 : -1;
+        showCurrentRule();
+    }
+
+    function showCurrentRule() {
+        var index = find(StoreProvider.currentRule);
+        currentIndex = index >= 0 ? index : ruleModel.count > 0 ? 0 : -1;
     }
 
     Component.onCompleted: resetRules()
@@ -43,9 +53,10 @@ ComboBox {
     Connections {
         target: StoreProvider
         function onVideoJsonRuleListChanged() { control.resetRules(); }
+        function onCurrentRuleChanged() { control.showCurrentRule(); }
     }
 
-    onActivated: Actions.selectRule(textAt(index))
+    onActivated: if (selectsRule) Actions.selectRule(textAt(index))
 
     contentItem: NormalText {
         leftPadding: 10

@@ -1,7 +1,7 @@
 import QtQuick 2.9
 import Tallyscope.fonts 1.0
 
-// A framed one-line field for a number of minutes in the audit's settings.
+// A framed one-line field for a number in the audit's settings.
 TextInput {
     id: input
     width: 80
