@@ -91,6 +91,29 @@ TestCase {
         compare(state.videoPlayTimestamp, start);
     }
 
+    // The accuracy beside the counts covers the seconds the audit counted:
+    // the clips done and the current one up to the second shown, not the
+    // uncounted seconds between the clips.
+    function test_accuracy_covers_the_counted_seconds() {
+        var state = reduce(importedState(), { type: "startAudit", totalSeconds: 1800, clipSeconds: 300, seed: 42 });
+        var clips = state.auditDraw.clips;
+        for (var i = 0; i < clips.length; i++) {
+            // Every camera count of the clip counted by hand too.
+            state = frame(state, clips[i].endTimestamp + 400);
+            for (var k = 0; k < clips[i].cameraIn; k++)
+                state = reduce(state, { type: "incManualCounter", ops: "in" });
+            compare(state.manualCounterAccuracy, 1, "clip " + i);
+            state = reduce(state, { type: "nextAuditClip" });
+        }
+        compare(state.auditStatus, "Done");
+        compare(state.auditResult.accuracy, 1);
+        compare(state.manualCounterAccuracy, 1);
+        // A count outside the clips is no part of the audit.
+        state = frame(state, start + 100000);
+        state = reduce(state, { type: "incManualCounter", ops: "out" });
+        compare(state.manualCounterAccuracy, 1);
+    }
+
     function test_ending_the_validation_ends_the_audit() {
         var state = reduce(importedState(), { type: "startAudit", totalSeconds: 600, clipSeconds: 300, seed: 5 });
         compare(state.auditStatus, "Running");

@@ -2,6 +2,7 @@
 .import "timeline.js" as Timeline
 .import "objecthelpers.js" as ObjectHelpers
 .import "auditsampling.js" as AuditSampling
+.import "validatedrange.js" as ValidatedRange
 "use strict";
 
 // The state of a sampled audit: the draw of the clips, the clip being
@@ -132,6 +133,43 @@ function clampToClip(state, action) {
     return state;
 }
 
+// The accuracy shown beside the counts while the audited rule is shown: over
+// the seconds counted in the audit (the clips done and the current clip up
+// to the second shown), not from the first clip to the last, which would
+// set the seconds between clips, never counted, against the camera's.
+function auditAccuracy(state) {
+    var camera = { "in": 0, out: 0 };
+    var manual = { "in": 0, out: 0 };
+    function add(cameraIn, cameraOut, manualIn, manualOut) {
+        camera["in"] += cameraIn;
+        camera.out += cameraOut;
+        manual["in"] += manualIn;
+        manual.out += manualOut;
+    }
+    state.auditClipCounts.forEach(function (counts, index) {
+        if (counts)
+            add(state.auditDraw.clips[index].cameraIn, state.auditDraw.clips[index].cameraOut,
+                counts["in"], counts.out);
+    });
+    var clip = currentClip(state);
+    var second = Timeline.truncTimestamp(state.videoCurrentTimestamp);
+    if (clip && second >= clip.startTimestamp) {
+        var last = Math.min(second, clip.endTimestamp);
+        var cameraNow = ValidatedRange.cameraCounts(state, clip.startTimestamp, last);
+        var manualNow = ValidatedRange.manualCounts(state, clip.startTimestamp, last);
+        add(cameraNow["in"], cameraNow.out, manualNow["in"], manualNow.out);
+    }
+    return ValidatedRange.accuracyRate(camera["in"], camera.out, manual["in"], manual.out);
+}
+
+function withAuditAccuracy(state) {
+    if (state.auditStatus === "Null" || !state.auditDraw || state.manualCounterStatus !== "Running"
+            || state.auditRule !== state.currentRule)
+        return state;
+    var accuracy = auditAccuracy(state);
+    return accuracy === state.manualCounterAccuracy ? state : assign({}, state, { manualCounterAccuracy: accuracy });
+}
+
 var cases = {
     startAudit: startAudit,
     nextAuditClip: nextAuditClip,
@@ -146,7 +184,7 @@ function withAudit(reducer) {
         if (state === undefined || state === null)
             return assign(reducer(state, action), initial);
         if (has(cases, action.type))
-            return cases[action.type](reducer, state, action);
+            return withAuditAccuracy(cases[action.type](reducer, state, action));
         var next = reducer(state, action);
         if (next === state || state.auditStatus === "Null")
             return next;
@@ -154,6 +192,6 @@ function withAudit(reducer) {
         if (action.type === "importVideoFiles" && next.videoSeqNumTable !== state.videoSeqNumTable
                 || next.manualCounterStatus !== "Running" && state.auditStatus === "Running")
             return assign({}, next, initial);
-        return clampToClip(next, action);
+        return withAuditAccuracy(clampToClip(next, action));
     };
 }
