@@ -114,6 +114,39 @@ TestCase {
         compare(state.manualCounterAccuracy, 1);
     }
 
+    // The chart marks disagreements only where the audit counts: within the
+    // clips counted and the current one. After the audit the validation's
+    // marks and accuracy cover its whole range again.
+    function test_marks_within_the_clips() {
+        var state = reduce(importedState(), { type: "startAudit", totalSeconds: 1800, clipSeconds: 300, seed: 42 });
+        var clips = state.auditDraw.clips;
+        function inClips(indexes) {
+            return state.manualCounterDisagreements.every(function (seqNum) {
+                return indexes.some(function (i) {
+                    return clips[i].startSeq <= seqNum && seqNum < clips[i].startSeq + 300;
+                });
+            });
+        }
+        // Nothing counted yet: the camera's counts of the first clip.
+        compare(state.manualCounterDisagreements.length, clips[0].cameraIn);
+        verify(inClips([0]));
+        state = frame(state, clips[0].startTimestamp + 35400);
+        state = reduce(state, { type: "incManualCounter", ops: "out" });
+        state = reduce(state, { type: "nextAuditClip" });
+        verify(inClips([0, 1]));
+        compare(state.manualCounterDisagreements.length, clips[0].cameraIn + 1 + clips[1].cameraIn);
+        var kept = state.manualCounterDisagreements;
+        state = frame(state, clips[1].startTimestamp + 2000);
+        compare(state.manualCounterDisagreements, kept, "a frame leaves the marks as they were");
+        verify(state.manualCounterDisagreements === kept);
+
+        state = reduce(state, { type: "endAudit" });
+        compare(state.manualCounterStatus, "Running");
+        // Every camera count of the video unmatched, and the manual out.
+        compare(state.manualCounterDisagreements.length, 360 + 1);
+        verify(state.manualCounterAccuracy < 0);
+    }
+
     function test_ending_the_validation_ends_the_audit() {
         var state = reduce(importedState(), { type: "startAudit", totalSeconds: 600, clipSeconds: 300, seed: 5 });
         compare(state.auditStatus, "Running");

@@ -3,6 +3,7 @@
 .import "objecthelpers.js" as ObjectHelpers
 .import "auditsampling.js" as AuditSampling
 .import "validatedrange.js" as ValidatedRange
+.import "app.js" as App
 "use strict";
 
 // The state of a sampled audit: the draw of the clips, the clip being
@@ -162,20 +163,59 @@ function auditAccuracy(state) {
     return ValidatedRange.accuracyRate(camera["in"], camera.out, manual["in"], manual.out);
 }
 
-function withAuditAccuracy(state) {
+// The disagreements marked on the chart, within the clips counted and the
+// current one: elsewhere nobody counts, and every camera count would show
+// as unmatched.
+function clipDisagreements(state, list) {
+    var ranges = [];
+    state.auditDraw.clips.forEach(function (clip, index) {
+        if (state.auditClipCounts[index] || index === state.auditClipIndex)
+            ranges.push([clip.startSeq, clip.startSeq + (clip.endTimestamp - clip.startTimestamp) / 1000]);
+    });
+    var kept = list.filter(function (seqNum) {
+        return ranges.some(function (range) { return range[0] <= seqNum && seqNum <= range[1]; });
+    });
+    return kept.length === list.length ? list : kept;
+}
+
+// What the counter and the chart show of the audited rule: the accuracy and
+// the disagreements of the seconds the audit counts. `before`: the state
+// this one came from. The marks of the clips are found anew over the whole
+// video when the clips change (the list held only those of the clips
+// before), filtered again when a count changed them, and left as they are
+// by a frame.
+function withAuditView(state, before) {
     if (state.auditStatus === "Null" || !state.auditDraw || state.manualCounterStatus !== "Running"
             || state.auditRule !== state.currentRule)
         return state;
+    var updates = {};
     var accuracy = auditAccuracy(state);
-    return accuracy === state.manualCounterAccuracy ? state : assign({}, state, { manualCounterAccuracy: accuracy });
+    if (accuracy !== state.manualCounterAccuracy)
+        updates.manualCounterAccuracy = accuracy;
+    var marks = state.manualCounterDisagreements;
+    if (state.auditClipCounts !== before.auditClipCounts || state.auditClipIndex !== before.auditClipIndex
+            || state.auditDraw !== before.auditDraw || state.currentRule !== before.currentRule)
+        marks = clipDisagreements(state, App.manualCounterDisagreements(state));
+    else if (marks !== before.manualCounterDisagreements)
+        marks = clipDisagreements(state, marks);
+    if (marks !== state.manualCounterDisagreements)
+        updates.manualCounterDisagreements = marks;
+    return Object.keys(updates).length === 0 ? state : assign({}, state, updates);
 }
 
 var cases = {
     startAudit: startAudit,
     nextAuditClip: nextAuditClip,
     endAudit: function (reducer, state) {
-        return assign({}, state, initial, { auditRule: state.auditRule, auditTotalSeconds: state.auditTotalSeconds,
-                                            auditClipSeconds: state.auditClipSeconds });
+        var next = assign({}, state, initial, { auditRule: state.auditRule, auditTotalSeconds: state.auditTotalSeconds,
+                                                auditClipSeconds: state.auditClipSeconds });
+        if (next.manualCounterStatus !== "Running")
+            return next;
+        // The validation goes on: its accuracy and marks cover its whole
+        // range again.
+        next.manualCounterDisagreements = App.manualCounterDisagreements(next);
+        next.manualCounterAccuracy = ValidatedRange.rangeOf(next, next, { type: "endAudit" }).manualCounterAccuracy;
+        return next;
     }
 };
 
@@ -184,7 +224,7 @@ function withAudit(reducer) {
         if (state === undefined || state === null)
             return assign(reducer(state, action), initial);
         if (has(cases, action.type))
-            return withAuditAccuracy(cases[action.type](reducer, state, action));
+            return withAuditView(cases[action.type](reducer, state, action), state);
         var next = reducer(state, action);
         if (next === state || state.auditStatus === "Null")
             return next;
@@ -192,6 +232,6 @@ function withAudit(reducer) {
         if (action.type === "importVideoFiles" && next.videoSeqNumTable !== state.videoSeqNumTable
                 || next.manualCounterStatus !== "Running" && state.auditStatus === "Running")
             return assign({}, next, initial);
-        return withAuditAccuracy(clampToClip(next, action));
+        return withAuditView(clampToClip(next, action), state);
     };
 }
