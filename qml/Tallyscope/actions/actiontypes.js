@@ -40,3 +40,5 @@ var reportProgress = "reportProgress";
 var startAudit = "startAudit";
 var nextAuditClip = "nextAuditClip";
 var endAudit = "endAudit";
+// Made only by the session middleware: an audit saved with the validation.
+var restoreAudit = "restoreAudit";
