@@ -41,3 +41,5 @@ var startAudit = "startAudit";
 var nextAuditClip = "nextAuditClip";
 var endAudit = "endAudit";
 var exportAuditCsv = "exportAuditCsv";
+// Made only by the session middleware: an audit saved with the validation.
+var restoreAudit = "restoreAudit";

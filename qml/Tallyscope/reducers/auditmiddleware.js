@@ -3,8 +3,9 @@
 
 // The playback cell during a sampled audit. The audit's state (AuditState)
 // moves the play position to a clip and pauses at its end; this stage makes
-// the cell follow: to the first frame of a clip when an audit starts or
-// moves on, and a pause when a played frame has left the clip.
+// the cell follow: to the clip's frame when an audit starts, moves on or
+// comes back after a crash, and a pause when a played frame has left the
+// clip.
 //
 // It stands after the video stage, so that the frames that stage hands on
 // pass here too.
@@ -20,7 +21,8 @@ function create(provider, ObjectStore) {
                 var after = store.getState();
                 if (!cell || after.auditStatus !== "Running")
                     return result;
-                if (action.type === ActionTypes.startAudit || action.type === ActionTypes.nextAuditClip) {
+                if (action.type === ActionTypes.startAudit || action.type === ActionTypes.nextAuditClip
+                        || action.type === ActionTypes.restoreAudit) {
                     if (after.auditClipIndex !== before.auditClipIndex
                             || after.auditStatus !== before.auditStatus) {
                         // The new play position takes effect at the next

@@ -66,16 +66,30 @@ function toClip(reducer, state, clip) {
                             videoStatus: "Paused" });
 }
 
+// The settings of a startAudit action, the defaults filled in.
+function settingsOf(state, action) {
+    return {
+        auditRule: action.rule !== undefined ? action.rule : state.currentRule,
+        auditTotalSeconds: action.totalSeconds !== undefined ? action.totalSeconds : defaultTotalSeconds,
+        auditClipSeconds: action.clipSeconds !== undefined ? action.clipSeconds : defaultClipSeconds,
+        auditSeed: action.seed !== undefined ? action.seed : AuditSampling.newSeed()
+    };
+}
+
+// The clips that the settings draw from the video, or {error}.
+function drawOf(state, settings) {
+    var rule = settings.auditRule;
+    var timeline = has(state.videoTimelines, rule) ? state.videoTimelines[rule] : null;
+    return AuditSampling.drawClips(state.videoSeqNumTable, timeline, settings.auditTotalSeconds,
+                                   settings.auditClipSeconds, settings.auditSeed);
+}
+
 function startAudit(reducer, state, action) {
-    var rule = action.rule !== undefined ? action.rule : state.currentRule;
-    var total = action.totalSeconds !== undefined ? action.totalSeconds : defaultTotalSeconds;
-    var clipLength = action.clipSeconds !== undefined ? action.clipSeconds : defaultClipSeconds;
-    var seed = action.seed !== undefined ? action.seed : AuditSampling.newSeed();
-    var settings = { auditRule: rule, auditTotalSeconds: total, auditClipSeconds: clipLength, auditSeed: seed };
+    var settings = settingsOf(state, action);
+    var rule = settings.auditRule;
     if (state.auditStatus === "Running")
         return assign({}, state, { auditError: "An audit is running: end it before starting another." });
-    var timeline = has(state.videoTimelines, rule) ? state.videoTimelines[rule] : null;
-    var draw = AuditSampling.drawClips(state.videoSeqNumTable, timeline, total, clipLength, seed);
+    var draw = drawOf(state, settings);
     if (draw.error)
         return assign({}, state, settings, { auditError: draw.error });
 
@@ -108,6 +122,32 @@ function nextAuditClip(reducer, state) {
                                    auditResult: result });
     var next = toClip(reducer, state, state.auditDraw.clips[index]);
     return assign({}, next, { auditClipIndex: index, auditClipCounts: counts, auditResult: result });
+}
+
+// An audit saved with the validation comes back with it after a crash
+// (SessionAudit.restorable checked it and drew its clips again): at the
+// clip being counted, paused at the second of the last count when that lies
+// in the clip, else at the clip's start; a done audit with its result.
+function restoreAudit(reducer, state, action) {
+    if (state.auditStatus !== "Null" || state.manualCounterStatus !== "Running")
+        return state;
+    var counts = action.auditClipCounts;
+    var counted = counts.some(function (c) { return c !== null; });
+    var next = state;
+    if (action.auditStatus === "Running") {
+        var clip = action.auditDraw.clips[action.auditClipIndex];
+        var second = action.lastCountTimestamp;
+        var inClip = second >= clip.startTimestamp && second <= clip.endTimestamp;
+        next = reducer(state, { type: "jumpToVideoPlayTime", videoPlayTimestamp: inClip ? second : clip.startTimestamp,
+                                videoStatus: "Paused" });
+    }
+    return assign({}, next, {
+        auditStatus: action.auditStatus, auditRule: action.auditRule,
+        auditTotalSeconds: action.auditTotalSeconds, auditClipSeconds: action.auditClipSeconds,
+        auditSeed: action.auditSeed, auditDraw: action.auditDraw, auditClipIndex: action.auditClipIndex,
+        auditClipCounts: counts, auditResult: counted ? AuditSampling.estimate(action.auditDraw, counts) : null,
+        auditError: ""
+    });
 }
 
 // Keeps the play position inside the current clip.
@@ -206,6 +246,7 @@ function withAuditView(state, before) {
 var cases = {
     startAudit: startAudit,
     nextAuditClip: nextAuditClip,
+    restoreAudit: restoreAudit,
     endAudit: function (reducer, state) {
         var next = assign({}, state, initial, { auditRule: state.auditRule, auditTotalSeconds: state.auditTotalSeconds,
                                                 auditClipSeconds: state.auditClipSeconds });

@@ -11,8 +11,9 @@ var format = "countproof-validation-session";
 var version = 1;
 
 // `validation` (optional): {history, firstSecond, lastSecond} of the running
-// validation: its undo history and the seconds it has covered.
-function serialize(recordings, currentRule, lastCountTimestamp, timelines, validation) {
+// validation: its undo history and the seconds it has covered. `audit`
+// (optional): the entry of a sampled audit (SessionAudit.entryOf).
+function serialize(recordings, currentRule, lastCountTimestamp, timelines, validation, audit) {
     var rules = {};
     var keys = Object.keys(timelines);
     for (var k = 0; k < keys.length; k++) {
@@ -36,6 +37,8 @@ function serialize(recordings, currentRule, lastCountTimestamp, timelines, valid
         root.lastSecond = validation.lastSecond;
         root.history = validation.history;
     }
+    if (audit)
+        root.audit = audit;
     return JSON.stringify(root);
 }
 
@@ -115,7 +118,9 @@ function checkedTimeline(timeline, seqNumTable) {
 // ValidationSession.identify gives them), their rule keys and the sequence
 // table of their seconds (`videoSeqNumTable`). Returns {currentRule,
 // lastCountTimestamp, timelines}, or {error} saying why the text is no
-// usable session for them.
+// usable session for them. A sampled audit's entry comes back unchecked as
+// `audit` (undefined without one): it needs the camera's counts to be
+// checked, which SessionAudit.restorable does.
 function parse(text, recordings, ruleList, seqNumTable) {
     var root;
     try {
@@ -148,7 +153,7 @@ function parse(text, recordings, ruleList, seqNumTable) {
         timelines[rules[r]] = checked.timeline;
     }
     var saved = { currentRule: root.currentRule, lastCountTimestamp: root.lastCountTimestamp,
-                  timelines: timelines, history: null, firstSecond: -1, lastSecond: -1 };
+                  timelines: timelines, history: null, firstSecond: -1, lastSecond: -1, audit: root.audit };
     // The undo history and the covered seconds are extras: files without
     // them resume with an empty history, and a history that does not fit
     // the counts is left behind (with a warning) rather than the counts.

@@ -4,6 +4,9 @@
 .import "../actions/actiontypes.js" as ActionTypes
 .import "app.js" as App
 .import "sessionfile.js" as SessionFile
+.import "sessionaudit.js" as SessionAudit
+.import "auditstate.js" as AuditState
+.import "objecthelpers.js" as ObjectHelpers
 .import "validatedrange.js" as ValidatedRange
 
 // Keeps a manual validation across a crash, a power cut or a forgotten
@@ -12,6 +15,8 @@
 // written to the session file of the imported recordings after each change;
 // importing the same recordings again offers the saved counts through the
 // resume dialog. "Abort" and "Discard" remove the file; an export keeps it.
+// A sampled audit runs a validation, so its state goes into the same file
+// and comes back with the counts.
 
 // Writes are at most this far apart, and none comes later than this after
 // a change.
@@ -66,7 +71,7 @@ function create(provider, ObjectStore, clock) {
                                                  history: state.manualCounterHistory,
                                                  firstSecond: state.manualCounterFirstSecond,
                                                  lastSecond: state.manualCounterLastSecond
-                                             }));
+                                             }, SessionAudit.entryOf(state)));
                 if (error) {
                     console.warn("Validation session not saved:", error);
                     tellSaveFailed(error);
@@ -96,9 +101,17 @@ function create(provider, ObjectStore, clock) {
 
             // Writes at once when the last write is a second old, else when
             // it will be: at most one write a second, none later than a
-            // second after the change.
-            function changed() {
+            // second after the change. An `urgent` change (an audit's start,
+            // next clip or end: one click each, not a burst) is written at
+            // once, so a crash right after it does not lose it.
+            function changed(urgent) {
                 dirty = true;
+                if (urgent) {
+                    if (timer !== null)
+                        clock.clearTimeout(timer);
+                    write();
+                    return;
+                }
                 if (timer !== null)
                     return;
                 // Bounded: a wall clock set back must not hold a write for
@@ -123,14 +136,16 @@ function create(provider, ObjectStore, clock) {
             function observe(before, after) {
                 var running = after.manualCounterStatus === "Running";
                 var wasRunning = before.manualCounterStatus === "Running";
+                var auditMoved = SessionAudit.moved(before, after);
                 if (running && (!wasRunning || after.manualCounterTimelines !== before.manualCounterTimelines)) {
                     offered = null; // a new validation replaces the saved one
                     lastCountTimestamp = App.truncTimestamp(after.videoCurrentTimestamp);
-                    changed();
-                } else if (running && after.currentRule !== before.currentRule) {
+                    changed(auditMoved);
+                } else if (running && (after.currentRule !== before.currentRule || auditMoved)) {
                     // Back to a rule counted before: its counts are already
-                    // in the file, the rule being validated is not.
-                    changed();
+                    // in the file, the rule being validated is not. Or the
+                    // audit moved on without a change of the counts.
+                    changed(auditMoved);
                 } else if (wasRunning && !running) {
                     // The counts were discarded on purpose.
                     cancelWrite();
@@ -152,6 +167,14 @@ function create(provider, ObjectStore, clock) {
                 if (saved.error) {
                     console.warn("Validation session ignored:", service.filePath(session.key), saved.error);
                     return;
+                }
+                // An audit that cannot come back is left behind; the counts
+                // still resume.
+                if (saved.audit !== undefined) {
+                    var audit = SessionAudit.restorable(saved.audit, state);
+                    if (audit.error)
+                        console.warn("Validation session: audit ignored,", audit.error);
+                    saved.audit = audit.error ? null : audit.action;
                 }
                 offered = saved;
                 if (ObjectStore.resumeDialog)
@@ -182,8 +205,14 @@ function create(provider, ObjectStore, clock) {
                        manualCounterHistory: saved.history,
                        manualCounterFirstSecond: saved.firstSecond, manualCounterLastSecond: saved.lastSecond });
                 lastCountTimestamp = saved.lastCountTimestamp;
-                store.dispatch({ type: ActionTypes.jumpToVideoPlayTime,
-                                 videoPlayTimestamp: saved.lastCountTimestamp, videoStatus: "Paused" });
+                // Through the whole chain too: the audit stage takes the cell
+                // into the clip being counted.
+                if (saved.audit)
+                    store.dispatch(ObjectHelpers.assign({ type: ActionTypes.restoreAudit,
+                                                          lastCountTimestamp: saved.lastCountTimestamp }, saved.audit));
+                if (store.getState().auditStatus !== "Running")
+                    store.dispatch({ type: ActionTypes.jumpToVideoPlayTime,
+                                     videoPlayTimestamp: saved.lastCountTimestamp, videoStatus: "Paused" });
             }
 
             // A new validation while a saved one of these recordings is
@@ -197,11 +226,17 @@ function create(provider, ObjectStore, clock) {
                 var state = store.getState();
                 var timeline = saved.timelines[saved.currentRule];
                 var upTo = saved.lastSecond >= 0 ? saved.lastSecond : saved.lastCountTimestamp;
+                var audit = "";
+                if (saved.audit && saved.audit.auditStatus === "Running")
+                    audit = " " + qsTr("Its sampled audit is at clip %1 of %2.").arg(saved.audit.auditClipIndex + 1)
+                            .arg(saved.audit.auditDraw.clips.length);
+                else if (saved.audit)
+                    audit = " " + qsTr("Its sampled audit is done.");
                 dialog.ask({
                     title: "Resume",
                     message: qsTr("A saved manual validation of these recordings holds %1 in, %2 out, counted up to %3.")
                              .arg(timeline.totalIn).arg(timeline.totalOut)
-                             .arg(ValidatedRange.elapsedText(state, upTo))
+                             .arg(ValidatedRange.elapsedText(state, upTo)) + audit
                              + "\n" + qsTr("Resume it, or start over and delete it?"),
                     answers: [
                         { text: qsTr("Resume"), objectName: "resumeAnswer",
@@ -242,6 +277,23 @@ function create(provider, ObjectStore, clock) {
                     if (offered && store.getState().manualCounterStatus === "Null") {
                         askResumeOrStartOver(action);
                         return;
+                    }
+                    break;
+                case ActionTypes.startAudit:
+                    // An audit starts a validation too. Asked only when it
+                    // will start: settings that draw no clips get their
+                    // answer, and "Start over" must not delete the saved
+                    // counts for an audit that then does not start.
+                    if (offered && store.getState().manualCounterStatus === "Null") {
+                        var state = store.getState();
+                        var settings = AuditState.settingsOf(state, action);
+                        if (!AuditState.drawOf(state, settings).error) {
+                            askResumeOrStartOver({ type: action.type, rule: settings.auditRule,
+                                                   totalSeconds: settings.auditTotalSeconds,
+                                                   clipSeconds: settings.auditClipSeconds,
+                                                   seed: settings.auditSeed });
+                            return;
+                        }
                     }
                     break;
                 }
