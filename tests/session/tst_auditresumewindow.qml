@@ -144,11 +144,12 @@ TestCase {
         compare(result.clips[0].manualOut, 1);
         compare([result.manualIn, result.manualOut], [3, 2]);
         compare(find("auditAccuracyText").text, "Accuracy over 3 clips: "
-                + (result.accuracy * 100).toFixed(2) + " %");
+                + (result.accuracy * 100).toFixed(2) + "%");
         picture("audit-resumed-done");
 
-        mouseClick(find("auditCloseButton"));
+        mouseClick(find("auditNewButton"));
         compare(StoreProvider.auditStatus, "Null");
+        mouseClick(find("auditCloseButton"));
         Actions.dispatch({ type: "abortManualCounter" });
     }
 }

@@ -96,7 +96,7 @@ TestCase {
         compare(clips.length, 3);
         verify(find("auditSeedText").text.indexOf(String(StoreProvider.auditSeed)) >= 0);
         compare(find("auditClipText").text, "Clip 1 of 3, " + clock(clips[0].startTimestamp) + "-"
-                + clock(clips[0].endTimestamp + 1000));
+                + clock(clips[0].endTimestamp));
         tryVerify(function () {
             return Math.floor(StoreProvider.videoCurrentTimestamp / 1000) * 1000 === clips[0].startTimestamp;
         }, 10000, "the first clip is shown");
@@ -115,7 +115,7 @@ TestCase {
         mouseClick(find("auditNextButton"));
         compare(StoreProvider.auditClipIndex, 1);
         compare(find("auditClipText").text, "Clip 2 of 3, " + clock(clips[1].startTimestamp) + "-"
-                + clock(clips[1].endTimestamp + 1000));
+                + clock(clips[1].endTimestamp));
         tryVerify(function () {
             return Math.floor(StoreProvider.videoCurrentTimestamp / 1000) * 1000 === clips[1].startTimestamp;
         }, 10000, "the second clip is shown");
@@ -130,18 +130,31 @@ TestCase {
         compare(StoreProvider.auditStatus, "Done");
         var result = StoreProvider.auditResult;
         compare([result.manualIn, result.manualOut], [1, 1]);
+        // The figures as the audit CSV writes them.
         compare(find("auditAccuracyText").text, "Accuracy over 3 clips: "
-                + (result.accuracy * 100).toFixed(2) + "\u00A0%");
+                + (result.accuracy * 100).toFixed(2) + "%");
         verify(find("auditResult").visible);
         var ratio = result.ratio.all;
         verify(ratio.low !== null && ratio.high !== null, "two clips in the stratum give an interval");
-        compare(find("auditRatioText").text, "Whole video, true/camera: " + ratio.estimate.toFixed(3)
-                + " (95\u00A0%: " + ratio.low.toFixed(3) + " to " + ratio.high.toFixed(3) + ")");
-        verify(find("auditTotalsText").text.indexOf("Estimated true totals: in ") === 0);
+        compare(find("auditRatioText").text, "Whole video, true/camera: " + ratio.estimate.toFixed(4)
+                + " (95\u00A0%: " + ratio.low.toFixed(4) + " to " + ratio.high.toFixed(4) + ")");
+        var totalIn = result.totals["in"];
+        verify(find("auditTotalsText").text.indexOf("Estimated true totals: in " + totalIn.estimate.toFixed(1)) === 0,
+               find("auditTotalsText").text);
         picture("audit-done");
 
+        // Close only hides the result: the Audit button shows it again, and
+        // "New audit" goes back to the settings.
         mouseClick(find("auditCloseButton"));
+        tryCompare(find("auditPanel"), "visible", false);
+        compare(StoreProvider.auditStatus, "Done");
+        mouseClick(find("auditButton"));
+        tryCompare(find("auditPanel"), "opened", true);
+        verify(find("auditAccuracyText").visible);
+        mouseClick(find("auditNewButton"));
         compare(StoreProvider.auditStatus, "Null");
+        verify(find("auditStartButton").visible);
+        mouseClick(find("auditCloseButton"));
         tryCompare(find("auditPanel"), "visible", false);
     }
 

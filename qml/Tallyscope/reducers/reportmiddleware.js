@@ -43,7 +43,7 @@ function create(provider, ObjectStore, writer, clock) {
             var recordings = [];
             var coverage = ReportData.createCoverage(0);
             var busy = false;
-            // The last audit done: closing its panel ends it in the state,
+            // The last audit done: "New audit" ends it in the state,
             // but its result still belongs in the report, until another
             // audit starts, the validation's counts are given up or another
             // video comes in.

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.2
 import Tallyscope.store 1.0
 import Tallyscope.actions 1.0
 import "videotime.js" as VideoTime
+import "../reducers/auditformat.js" as AuditFormat
 
 // The sampled audit: its settings, the clip being counted and the result.
 // Not modal: while a clip is counted the video, the hotkeys and the counts
@@ -37,22 +38,23 @@ Popup {
             return undefined;
         return /^[0-9]+$/.test(trimmed) ? Number(trimmed) : NaN;
     }
-    // A no-break space keeps a number and its "%" on one line.
-    function percent(value) { return (value * 100).toFixed(2) + "\u00A0%"; }
+    // The figures as the audit CSV and the report write them, so that the
+    // three read the same.
     function ratioText(ratio) {
         if (!ratio)
             return qsTr("no camera counts in the clips");
-        var text = ratio.estimate.toFixed(3);
+        var text = AuditFormat.ratioFigure(ratio.estimate);
         if (ratio.low !== null && ratio.low !== undefined)
-            text += qsTr(" (95\u00A0%: %1 to %2)").arg(ratio.low.toFixed(3)).arg(ratio.high.toFixed(3));
+            text += qsTr(" (95\u00A0%: %1 to %2)").arg(AuditFormat.ratioFigure(ratio.low))
+                    .arg(AuditFormat.ratioFigure(ratio.high));
         return text;
     }
     function totalText(total) {
         if (!total)
             return "-";
-        var text = Math.round(total.estimate).toString();
+        var text = AuditFormat.totalFigure(total.estimate);
         if (total.low !== null && total.low !== undefined)
-            text += qsTr(" (%1 to %2)").arg(Math.round(total.low)).arg(Math.round(total.high));
+            text += qsTr(" (%1 to %2)").arg(AuditFormat.totalFigure(total.low)).arg(AuditFormat.totalFigure(total.high));
         return text;
     }
 
@@ -171,7 +173,7 @@ Popup {
                     return "";
                 return qsTr("Clip %1 of %2, %3-%4").arg(StoreProvider.auditClipIndex + 1)
                         .arg(panel.draw.clips.length).arg(panel.clockOf(clip.startTimestamp))
-                        .arg(panel.clockOf(clip.endTimestamp + 1000));
+                        .arg(panel.clockOf(clip.endTimestamp));
             }
         }
         NormalText {
@@ -194,7 +196,7 @@ Popup {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: panel.result ? qsTr("Accuracy over %1 clips: %2").arg(panel.result.countedClips)
-                                     .arg(panel.percent(panel.result.accuracy)) : ""
+                                     .arg(AuditFormat.accuracyFigure(panel.result.accuracy)) : ""
             }
             NormalText {
                 objectName: "auditRatioText"
@@ -254,7 +256,8 @@ Popup {
                 width: 90
                 visible: panel.status !== "Running"
                 text: qsTr("Close")
-                onClicked: { Actions.endAudit(); panel.close(); }
+                // Only out of sight: a result stays until a new audit.
+                onClicked: panel.close()
             }
             // Once a clip is counted its figures can be written out.
             RectButton {
