@@ -109,7 +109,10 @@ TestCase {
         compare(state.auditResult.accuracy, 1);
         compare(state.manualCounterAccuracy, 1);
         // A count outside the clips is no part of the audit.
-        state = frame(state, start + 100000);
+        var outside = start;
+        while (clips.some(function (c) { return c.startTimestamp <= outside && outside <= c.endTimestamp; }))
+            outside += 300000;
+        state = frame(state, outside + 100000);
         state = reduce(state, { type: "incManualCounter", ops: "out" });
         compare(state.manualCounterAccuracy, 1);
     }
@@ -145,6 +148,31 @@ TestCase {
         // Every camera count of the video unmatched, and the manual out.
         compare(state.manualCounterDisagreements.length, 360 + 1);
         verify(state.manualCounterAccuracy < 0);
+    }
+
+    // A clip's counts are the manual counts within its seconds, as they are
+    // counted and also after "Next clip": an undo reaching a clip done
+    // before changes its counts and the result.
+    function test_clip_counts_follow_the_manual_counts() {
+        var state = reduce(importedState(), { type: "startAudit", totalSeconds: 1800, clipSeconds: 300, seed: 42 });
+        var clips = state.auditDraw.clips;
+        compare(state.auditCurrentCounts, { "in": 0, out: 0 });
+        state = frame(state, clips[0].startTimestamp + 5400);
+        state = reduce(state, { type: "incManualCounter", ops: "in" });
+        state = reduce(state, { type: "incManualCounter", ops: "in" });
+        compare(state.auditCurrentCounts, { "in": 2, out: 0 });
+        state = reduce(state, { type: "nextAuditClip" });
+        compare(state.auditClipCounts[0], { "in": 2, out: 0 });
+        compare(state.auditCurrentCounts, { "in": 0, out: 0 });
+        var before = state.auditResult;
+        state = reduce(state, { type: "undoManualCounter" });
+        compare(state.auditClipCounts[0], { "in": 1, out: 0 });
+        compare(state.auditResult.manualIn, 1);
+        verify(state.auditResult !== before);
+        // A frame changes nothing of it.
+        var counts = state.auditClipCounts;
+        state = frame(state, clips[1].startTimestamp + 1400);
+        verify(state.auditClipCounts === counts);
     }
 
     function test_ending_the_validation_ends_the_audit() {

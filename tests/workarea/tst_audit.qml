@@ -250,7 +250,9 @@ TestCase {
         keyClick(Qt.Key_Up);
         keyClick(Qt.Key_Up);
         keyClick(Qt.Key_Down);
+        compare(find("auditCurrentCountsText").text, "Counted in this clip: 2 in, 1 out");
         mouseClick(find("auditNextButton"));
+        compare(find("auditCurrentCountsText").text, "Counted in this clip: 0 in, 0 out");
         verify(find("auditExportButton").visible, "a counted clip can be exported");
         clipShown(draw.clips[1]);
         picture("audit-running-export");

@@ -23,8 +23,12 @@
 //                    settings (the seed draws the same clips again)
 //   auditDraw        AuditSampling.drawClips' result, or null
 //   auditClipIndex   the clip being counted; -1 without one
-//   auditClipCounts  per clip {in, out} once counted, else null
+//   auditClipCounts  per clip {in, out} once counted, else null; kept
+//                    equal to the manual counts within its seconds (an undo
+//                    after "Next clip" reaches them too)
 //   auditResult      AuditSampling.estimate over the counted clips, or null
+//   auditCurrentCounts  the manual {in, out} within the current clip's
+//                    seconds, so far; null without a clip being counted
 //   auditError       the answer to wrong settings, else ""
 
 var has = ObjectHelpers.has;
@@ -37,7 +41,7 @@ var defaultClipSeconds = 5 * 60;
 var initial = {
     auditStatus: "Null", auditRule: "", auditTotalSeconds: defaultTotalSeconds,
     auditClipSeconds: defaultClipSeconds, auditSeed: 0, auditDraw: null, auditClipIndex: -1,
-    auditClipCounts: [], auditResult: null, auditError: ""
+    auditClipCounts: [], auditResult: null, auditError: "", auditCurrentCounts: null
 };
 
 function currentClip(state) {
@@ -203,6 +207,29 @@ function auditAccuracy(state) {
     return ValidatedRange.accuracyRate(camera["in"], camera.out, manual["in"], manual.out);
 }
 
+// The counted clips' counts and the result after the manual counts changed:
+// a clip's counts are what the validation holds within its seconds, also
+// when an undo or a recount reaches a clip done before.
+function withClipCountsOf(state) {
+    var changed = false;
+    var counts = state.auditClipCounts.map(function (held, index) {
+        if (!held)
+            return held;
+        var now = manualCountsOf(state, state.auditRule, state.auditDraw.clips[index]);
+        if (now["in"] === held["in"] && now.out === held.out)
+            return held;
+        changed = true;
+        return now;
+    });
+    if (!changed)
+        return state;
+    return assign({}, state, { auditClipCounts: counts, auditResult: AuditSampling.estimate(state.auditDraw, counts) });
+}
+
+function sameCounts(a, b) {
+    return a === b || (a !== null && b !== null && a["in"] === b["in"] && a.out === b.out);
+}
+
 // The disagreements marked on the chart, within the clips counted and the
 // current one: elsewhere nobody counts, and every camera count would show
 // as unmatched.
@@ -225,10 +252,17 @@ function clipDisagreements(state, list) {
 // before), filtered again when a count changed them, and left as they are
 // by a frame.
 function withAuditView(state, before) {
-    if (state.auditStatus === "Null" || !state.auditDraw || state.manualCounterStatus !== "Running"
-            || state.auditRule !== state.currentRule)
+    if (state.auditStatus === "Null" || !state.auditDraw || state.manualCounterStatus !== "Running")
+        return state;
+    if (state.manualCounterTimelines !== before.manualCounterTimelines)
+        state = withClipCountsOf(state);
+    if (state.auditRule !== state.currentRule)
         return state;
     var updates = {};
+    var clip = currentClip(state);
+    var current = clip ? manualCountsOf(state, state.auditRule, clip) : null;
+    if (!sameCounts(current, state.auditCurrentCounts))
+        updates.auditCurrentCounts = current;
     var accuracy = auditAccuracy(state);
     if (accuracy !== state.manualCounterAccuracy)
         updates.manualCounterAccuracy = accuracy;

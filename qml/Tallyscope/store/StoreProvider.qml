@@ -88,6 +88,7 @@ QtObject {
     property var auditDraw: null
     property int auditClipIndex: -1
     property var auditResult: null
+    property var auditCurrentCounts: null
     property string auditError: ""
 
     property var timelineRecords: []

@@ -176,6 +176,18 @@ Popup {
                         .arg(panel.clockOf(clip.endTimestamp));
             }
         }
+        // What the clip holds so far, also counts made before this audit
+        // (an earlier audit of the same seconds): nothing is counted twice
+        // by mistake.
+        NormalText {
+            objectName: "auditCurrentCountsText"
+            visible: panel.status === "Running" && StoreProvider.auditCurrentCounts !== null
+            width: panel.innerWidth
+            wrapMode: Text.Wrap
+            text: StoreProvider.auditCurrentCounts
+                  ? qsTr("Counted in this clip: %1 in, %2 out").arg(StoreProvider.auditCurrentCounts["in"])
+                    .arg(StoreProvider.auditCurrentCounts.out) : ""
+        }
         NormalText {
             visible: panel.status === "Running"
             width: panel.innerWidth
