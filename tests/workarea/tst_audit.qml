@@ -264,6 +264,24 @@ TestCase {
         compare([result.manualIn, result.manualOut], [2, 2]);
         picture("audit-done-export");
 
+        // Each clip's camera and manual counts on demand.
+        var table = find("auditClipTable");
+        verify(!table.visible);
+        mouseClick(find("auditClipsToggle"));
+        tryCompare(table, "visible", true);
+        var cells = [];
+        for (var c = 0; c < table.children.length; c++) {
+            if (table.children[c].objectName === "auditClipCell")
+                cells.push(table.children[c].text);
+        }
+        compare(cells, ["1", clock(draw.clips[0].startTimestamp),
+                        draw.clips[0].cameraIn + " / " + draw.clips[0].cameraOut, "2 / 1",
+                        "2", clock(draw.clips[1].startTimestamp),
+                        draw.clips[1].cameraIn + " / " + draw.clips[1].cameraOut, "0 / 1"]);
+        picture("audit-done-clips");
+        mouseClick(find("auditClipsToggle"));
+        tryCompare(table, "visible", false);
+
         // Export through the save dialog. The counting keys rest while it is
         // open: a press reaching the window there counts nothing.
         var manualBefore = [StoreProvider.manualCounterTotalIn, StoreProvider.manualCounterTotalOut];
