@@ -58,6 +58,64 @@ TestCase {
                     + Math.min.apply(null, times) + ", max " + Math.max.apply(null, times) + ")");
     }
 
+    // The same day imported into the store's reducer: four files.
+    function importedDay(video) {
+        var files = [];
+        for (var f = 0; f < 4; f++) {
+            var start = dayStart + f * 21600000 + (f > 0 ? 10000 : 0);
+            var end = dayStart + (f + 1) * 21600000 - 1000;
+            var records = video.timeline.records.filter(function (r) {
+                return r.timestamp >= start && r.timestamp <= end;
+            });
+            var accIn = 0, accOut = 0;
+            records = records.map(function (r) {
+                accIn += r["in"];
+                accOut += r.out;
+                return { timestamp: r.timestamp, "in": r["in"], out: r.out, accIn: accIn, accOut: accOut };
+            });
+            files.push({
+                fileName: "day" + f + ".mp4", relayPath: "/tmp/recording", error: false,
+                startTimestamp: start / 1000, startMilliSecond: 0, endTimestamp: end / 1000, endMilliSecond: 0,
+                startLocaleText: "start", endLocaleText: "end", jsonRules: "{}",
+                timelines: { "Door@Counting": { totalIn: accIn, totalOut: accOut, globalMaxIn: 3, globalMaxOut: 1,
+                                                startTimestamp: start, endTimestamp: end, records: records } }
+            });
+        }
+        var state = RootReducer.reducer(undefined, { type: "@@INIT" });
+        return RootReducer.reducer(state, { type: "importVideoFiles", videoList: files });
+    }
+
+    // What every shown frame costs the store's reducer while a clip is
+    // counted (5 frames a second, a count every 10 s), against the same
+    // frames in a plain validation: the audit keeps its accuracy, its marks
+    // and the clip's counts up to date on each of them.
+    function frames(state, from) {
+        var times = [];
+        for (var k = 0; k < 1500; k++) {
+            var t0 = Date.now();
+            state = RootReducer.reducer(state, { type: "setVideoCurrentTimestamp", videoCurrentTimestamp: from + k * 200,
+                                                 videoStatus: "Playing" });
+            if (k % 50 === 0)
+                state = RootReducer.reducer(state, { type: "incManualCounter", ops: "in" });
+            times.push(Date.now() - t0);
+        }
+        var total = times.reduce(function (a, b) { return a + b; }, 0);
+        return { state: state, mean: total / times.length, max: Math.max.apply(null, times) };
+    }
+
+    function test_frames() {
+        var imported = importedDay(day());
+        var audit = RootReducer.reducer(imported, { type: "startAudit", totalSeconds: 1800, clipSeconds: 300, seed: 7 });
+        verify(audit.auditStatus === "Running");
+        var clip = audit.auditDraw.clips[0];
+        var withAudit = frames(audit, clip.startTimestamp);
+        var plain = frames(RootReducer.reducer(imported, { type: "startManualCounter" }), clip.startTimestamp);
+        verify(withAudit.state.auditCurrentCounts["in"] > 0);
+        console.log("frames of a clip (1500, a count every 50): audit mean " + withAudit.mean.toFixed(3)
+                    + " ms (max " + withAudit.max + "), plain validation mean " + plain.mean.toFixed(3)
+                    + " ms (max " + plain.max + ")");
+    }
+
     function test_day() {
         var video = day();
         measure(video, 1800, 300);      // the defaults
