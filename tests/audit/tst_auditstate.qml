@@ -175,6 +175,15 @@ TestCase {
         verify(state.auditClipCounts === counts);
     }
 
+    // A done audit goes with the counts it came from.
+    function test_ending_the_validation_ends_a_done_audit() {
+        var state = reduce(importedState(), { type: "startAudit", totalSeconds: 600, clipSeconds: 300, seed: 5 });
+        state = reduce(reduce(state, { type: "nextAuditClip" }), { type: "nextAuditClip" });
+        compare(state.auditStatus, "Done");
+        state = reduce(state, { type: "abortManualCounter" });
+        compare([state.auditStatus, state.auditResult], ["Null", null]);
+    }
+
     function test_ending_the_validation_ends_the_audit() {
         var state = reduce(importedState(), { type: "startAudit", totalSeconds: 600, clipSeconds: 300, seed: 5 });
         compare(state.auditStatus, "Running");

@@ -303,9 +303,10 @@ function withAudit(reducer) {
         var next = reducer(state, action);
         if (next === state || state.auditStatus === "Null")
             return next;
-        // A new video or an ended validation ends the audit.
+        // A new video or an ended validation ends the audit, a done one
+        // too: its result came from the counts given up with it.
         if (action.type === "importVideoFiles" && next.videoSeqNumTable !== state.videoSeqNumTable
-                || next.manualCounterStatus !== "Running" && state.auditStatus === "Running")
+                || next.manualCounterStatus !== "Running" && state.manualCounterStatus === "Running")
             return assign({}, next, initial);
         return withAuditView(clampToClip(next, action), state);
     };
