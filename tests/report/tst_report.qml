@@ -389,6 +389,23 @@ TestCase {
     }
 
     // A report that cannot be written is said so; nothing is left behind.
+    // The seconds a given-up validation watched are not counted as watched
+    // by the next one.
+    function test_abortedValidationWatchedNothing() {
+        validateWholeVideo();
+        Actions.dispatch({ type: "abortManualCounter" });
+        Actions.startManualCounter();
+        Actions.jumpToVideoPlayTime(3, "Paused");
+        chain.cell.present(StoreProvider.videoPlayTimestamp);
+        Actions.incManualCounter("in");
+        var pdf = SampleFiles.folder + "/after-abort.pdf";
+        makeReport(pdf);
+        // The span line wraps where it likes.
+        var text = PdfProbe.text(pdf).replace(/\s+/g, " ");
+        verify(text.indexOf("(whole video: no)") >= 0, text);
+        verify(text.indexOf("(whole video: yes)") < 0, text);
+    }
+
     function test_unwritableTargetIsReported() {
         Actions.startManualCounter();
         var opened = chain.errorDialog.openCount;

@@ -139,11 +139,16 @@ function create(provider, ObjectStore, writer, clock) {
                         imported(action);
                     return;
                 default:
+                    var wasRunning = store.getState().manualCounterStatus === "Running";
                     next(action);
                     var state = store.getState();
                     followAudit(state);
                     if (state.manualCounterStatus === "Running")
                         ReportData.markWatched(coverage, state.currentRule, state.videoCurrentSeqNum);
+                    else if (wasRunning)
+                        // The validation was given up: what it watched is no
+                        // part of the next one's report.
+                        coverage = ReportData.createCoverage(state.videoTimelineSeqCount);
                 }
             };
         };
