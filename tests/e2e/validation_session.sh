@@ -272,6 +272,7 @@ file_dialog "Report File Name" "$work/out/report.pdf"
 until_true 60 grep -qF "$work/out/report.pdf saved" "$work/log" || fail "no report written"
 pdftotext -layout "$work/out/report.pdf" "$work/out/report.txt" || fail "the report is no readable PDF"
 cp "$work/out/report.txt" "$shots/e2e-report.txt"
+pdftoppm -png -r 100 -f 1 -l 1 -singlefile "$work/out/report.pdf" "$shots/e2e-report-page" || fail "the report's first page does not render"
 totals=$(grep '^Total,' "$work/out/validation.csv")
 rate=$(tail -1 "$work/out/validation.csv" | cut -d, -f5)
 IFS=, read -r _ c_in c_out m_in m_out <<<"$totals"
