@@ -136,13 +136,16 @@ until_true 10 is_blue "${export_seen[@]}" || fail "Resume did not restart the co
 until_true 10 panel_shown || fail "no audit panel after Resume"
 rest_mouse
 # The panel says clip 2 of 3 with its times, the seed and rule, and the
-# counts are those before the kill: the same picture as then.
+# counts are those before the kill: the same picture as then. The edges of
+# the panel's letters may be shaded a few per cent otherwise in another run
+# of the program; another letter or digit differs by far more.
 same_counts_area() {
     shot "$work/resumed.png" && counts_area_of "$work/resumed.png" "$work/after.png" \
-        && [ "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)" = 0 ]
+        && [ "$(compare -metric AE -fuzz 10% "$work/before.png" "$work/after.png" null: 2>&1)" = 0 ]
 }
 until_true 10 same_counts_area || {
     cp "$work/resumed.png" "$shots/program-audit-resumed.png"
+    compare -fuzz 10% "$work/before.png" "$work/after.png" "$shots/program-audit-resumed-difference.png" 2>/dev/null
     fail "the audit panel and counts after Resume differ from those before the kill"
 }
 cp "$work/resumed.png" "$shots/program-audit-resumed.png"
