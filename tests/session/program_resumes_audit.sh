@@ -2,9 +2,11 @@
 # The real program, killed with SIGKILL in the middle of a sampled audit,
 # brings the audit back with its counts: started again with the same
 # recording, "Resume" shows the clip being counted with the same seed and
-# clips, the counting goes on to the end and the exported audit CSV holds
-# every count made before and after the kill. Driven like a user with
-# xdotool on the private X display of xvfb-test.sh (see xdriver.sh).
+# clips, and the counting goes on to the end. Killed again once the audit
+# is done, before its export, it brings back the result, and the exported
+# audit CSV holds every count made before and after the first kill. Driven
+# like a user with xdotool on the private X display of xvfb-test.sh (see
+# xdriver.sh).
 #
 #   program_resumes_audit.sh <countproof> <countproof-samplegen>
 set -u
@@ -84,10 +86,54 @@ rest_mouse() { xdotool mousemove "${mouse_rest[@]}"; sleep 0.3; }
 shot() { import -window root -crop 1024x768+0+0 "$1"; }
 counts_area_of() { convert "$1" -crop "$counts_area" +repage "$2"; }
 
+# The panel and the counts show what they showed before the kill: the same
+# picture. The edges of the panel's letters may be shaded a few per cent
+# otherwise in another run of the program; another letter or digit differs
+# by far more.
+same_counts_area() {
+    shot "$work/resumed.png" && counts_area_of "$work/resumed.png" "$work/after.png" \
+        && [ "$(compare -metric AE -fuzz 10% "$work/before.png" "$work/after.png" null: 2>&1)" = 0 ]
+}
+
+# kill_and_resume NAME WANT: a picture of the panel and the counts, SIGKILL,
+# the program started again with the same recording and "Resume". The
+# panel and counts come back as they were, and the session file, written
+# again by the program after the resume, says WANT. Pictures NAME-before-
+# kill.png and NAME-resumed.png.
+kill_and_resume() {
+    local name=$1 want=$2 session_file
+    rest_mouse
+    shot "$shots/$name-before-kill.png"
+    counts_area_of "$shots/$name-before-kill.png" "$work/before.png"
+    kill -KILL "$pid"
+    wait "$pid" 2>/dev/null
+    pid=
+    # Indented, the file shows when the program has written it again in
+    # its own compact form.
+    session_file=$(ls "$session_dir"/validation-*.json)
+    python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); json.dump(d, open(sys.argv[1], "w"), indent=1)' \
+        "$session_file" || fail "the session file is no JSON"
+
+    start "$work/audit.mp4"
+    until_true 30 is_blue "${resume_seen[@]}" || fail "no resume dialog"
+    click "${resume_button[@]}"
+    until_true 10 is_blue "${export_seen[@]}" || fail "Resume did not restart the counting"
+    until_true 10 panel_shown || fail "no audit panel after Resume"
+    rest_mouse
+    until_true 10 same_counts_area || {
+        cp "$work/resumed.png" "$shots/$name-resumed.png"
+        compare -fuzz 10% "$work/before.png" "$work/after.png" "$shots/$name-resumed-difference.png" 2>/dev/null
+        fail "the audit panel and counts after Resume differ from those before the kill"
+    }
+    cp "$work/resumed.png" "$shots/$name-resumed.png"
+    until_true 10 eval '[ "$(wc -l <"$session_file")" -eq 0 ] && session_says "$want"' \
+        || fail "after Resume the session file says \"$(session_audit)\", not \"$want\""
+}
+
 "$samplegen" --out "$work/audit.mp4" --duration 120 --fps 2 --size 160x120 --preset ultrafast --people 40 \
     --seed 3 --flow-path --start 2017-07-18T10:00:00.000Z >/dev/null 2>&1 || fail "samplegen"
 
-# ---- Counting into the second clip, then SIGKILL ---------------------------
+# ---- Counting into the second clip, SIGKILL and Resume ---------------------
 echo "1. kill during an audit"
 start "$work/audit.mp4"
 until_true 30 is_blue "${validate_seen[@]}" || fail "the import did not finish"
@@ -113,45 +159,11 @@ wait_session "Running clip 1 of 3 $audit counted 2,1 total 2,1" "Next clip"
 key Right; key Up
 # The count in the second clip is written within a second.
 wait_session "Running clip 1 of 3 $audit counted 2,1 total 3,1" "a count in the second clip"
-rest_mouse
-shot "$shots/program-audit-before-kill.png"
-counts_area_of "$shots/program-audit-before-kill.png" "$work/before.png"
-kill -KILL "$pid"
-wait "$pid" 2>/dev/null
-pid=
+# Back at clip 2 of 3 with its times, the seed and rule, the counts.
+kill_and_resume program-audit "Running clip 1 of 3 $audit counted 2,1 total 3,1"
 
-# Written again by the program in its own compact form, the file shows
-# that a write after the resume holds the audit too.
-session_file=$(ls "$session_dir"/validation-*.json)
-python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); json.dump(d, open(sys.argv[1], "w"), indent=1)' \
-    "$session_file" || fail "the session file is no JSON"
-written_by_program() { [ "$(wc -l <"$session_file")" -eq 0 ] && session_says "$1"; }
-
-# ---- Resume -----------------------------------------------------------------
-echo "2. resume the audit"
-start "$work/audit.mp4"
-until_true 30 is_blue "${resume_seen[@]}" || fail "no resume dialog"
-click "${resume_button[@]}"
-until_true 10 is_blue "${export_seen[@]}" || fail "Resume did not restart the counting"
-until_true 10 panel_shown || fail "no audit panel after Resume"
-rest_mouse
-# The panel says clip 2 of 3 with its times, the seed and rule, and the
-# counts are those before the kill: the same picture as then. The edges of
-# the panel's letters may be shaded a few per cent otherwise in another run
-# of the program; another letter or digit differs by far more.
-same_counts_area() {
-    shot "$work/resumed.png" && counts_area_of "$work/resumed.png" "$work/after.png" \
-        && [ "$(compare -metric AE -fuzz 10% "$work/before.png" "$work/after.png" null: 2>&1)" = 0 ]
-}
-until_true 10 same_counts_area || {
-    cp "$work/resumed.png" "$shots/program-audit-resumed.png"
-    compare -fuzz 10% "$work/before.png" "$work/after.png" "$shots/program-audit-resumed-difference.png" 2>/dev/null
-    fail "the audit panel and counts after Resume differ from those before the kill"
-}
-cp "$work/resumed.png" "$shots/program-audit-resumed.png"
-until_true 10 written_by_program "Running clip 1 of 3 $audit counted 2,1 total 3,1" \
-    || fail "Resume: the session file says \"$(session_audit)\""
-
+# ---- Counting to the end, SIGKILL before the export and Resume -------------
+echo "2. kill when the audit is done"
 key Right; key Up
 wait_session "Running clip 1 of 3 $audit counted 2,1 total 4,1" "a count in the second clip after Resume"
 click "${audit_next_button[@]}"
@@ -160,6 +172,8 @@ key Right; key Down
 wait_session "Running clip 2 of 3 $audit counted 2,1 2,0 total 4,2" "a count in the third clip"
 click "${audit_next_button[@]}"
 wait_session "Done clip -1 of 3 $audit counted 2,1 2,0 0,1 total 4,2" "the last Next clip"
+# Back with the result and "Export audit".
+kill_and_resume program-audit-done "Done clip -1 of 3 $audit counted 2,1 2,0 0,1 total 4,2"
 
 # ---- The audit CSV ----------------------------------------------------------
 echo "3. export the audit"
@@ -175,7 +189,7 @@ cat "$csv"; echo
 grep -qx 'Seed,4242' "$csv" || fail "the CSV has not the seed 4242"
 grep -qx 'Clips Counted,3 of 3' "$csv" || fail "the CSV has not 3 of 3 clips counted"
 # Manual in and out of each clip and in total: every count, from before
-# the kill and after it.
+# the first kill and after it.
 clip_manual=$(grep '^[123],' "$csv" | cut -d, -f6,7 | tr '\n' ' ')
 [ "$clip_manual" = "2,1 2,0 0,1 " ] || fail "the clips' manual counts are $clip_manual, not 2,1 2,0 0,1"
 [ "$(grep '^Total,' "$csv" | cut -d, -f6,7)" = "4,2" ] || fail "the manual totals are not 4,2"
