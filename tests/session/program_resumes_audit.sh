@@ -18,9 +18,10 @@ failure_shot=program-audit-failure
 . "$(dirname "$0")/../program/xdriver.sh"
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-# The audit panel of the 1024 x 768 window, left of the counts below the
-# player's controls. Its fields and buttons while the settings show:
+# The "Audit" button left of "Manual validate" opens the audit panel, left
+# of the counts below the player's controls (1024 x 768 window).
 audit_button=(357 604)
+# The panel's fields and button while its settings show:
 audit_total_field=(168 542)
 audit_clip_field=(168 574)
 audit_seed_field=(182 606)
@@ -188,6 +189,7 @@ until_true 10 eval '! small_dialog_shown' || fail "Return did not close the expo
 cat "$csv"; echo
 grep -qx 'Seed,4242' "$csv" || fail "the CSV has not the seed 4242"
 grep -qx 'Clips Counted,3 of 3' "$csv" || fail "the CSV has not 3 of 3 clips counted"
+grep -qx 'Total Seconds,45' "$csv" && grep -qx 'Clip Seconds,15' "$csv" || fail "the CSV has not the times typed"
 # Manual in and out of each clip and in total: every count, from before
 # the first kill and after it.
 clip_manual=$(grep '^[123],' "$csv" | cut -d, -f6,7 | tr '\n' ' ')
