@@ -24,6 +24,9 @@ export_seen=(809 612)
 report_button=(907 621)
 rules_selector=(591 64)
 dialog_header=(330 283)
+# The resume dialog's "Resume" button, and a spot of it away from its text.
+resume_button=(544 468)
+resume_seen=(500 460)
 properties_button=(967 406)
 # The seven display switches as "x y" of a spot of each one's track that is
 # blue while it is on. At this size the panel holds its lists in two

@@ -24,9 +24,6 @@ failure_shot=program-resumes-failure
 . "$(dirname "$0")/../program/xdriver.sh"
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-resume_button=(544 468)
-resume_seen=(500 460)
-
 # import_from_work NAMES: the import dialog, into the scratch folder first,
 # then the names; typed absolute names of several files are not dependable
 # while the dialog shows a folder that does not exist.
