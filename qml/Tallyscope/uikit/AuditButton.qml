@@ -24,6 +24,7 @@ RectButton {
         width: button.panelArea ? Math.min(380, button.panelArea.width) : 380
         x: parent.width - width
         y: button.panelArea ? 0 : -height - 10
+        heightAllowed: button.panelArea ? button.panelArea.height : 10000
     }
 
     Connections {

@@ -27,7 +27,9 @@ Popup {
     property bool showClips: false
     // The panel reaches down to the bottom of its area at most; what does
     // not fit there scrolls, the buttons stay in sight.
-    readonly property real maxBodyHeight: (parent ? parent.height - y : 10000) - topPadding - bottomPadding
+    // The height the opener leaves the panel.
+    property real heightAllowed: 10000
+    readonly property real maxBodyHeight: heightAllowed - topPadding - bottomPadding
                                           - header.height - buttons.height - 2 * 8
     // The table of the counted clips as cells, row by row.
     readonly property var clipCells: {
